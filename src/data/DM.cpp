@@ -1,0 +1,30 @@
+#include "data/DM.h"
+
+#include "data/Error.h"
+
+TVarnelDM* VarnelDM = nullptr;
+
+TVarnelDM::TVarnelDM() {
+  VarnelConnection.AfterConnect = [this] { VarnelConnectionAfterConnect(); };
+}
+
+void TVarnelDM::SetConnectionString(const QString& connectionString, const QString& baseFolder) {
+  VarnelConnection.ConnectionString = connectionString;
+  VarnelConnection.BaseFolder = baseFolder;
+}
+
+void TVarnelDM::VarnelConnectionAfterConnect() {
+  QDatabaseSettings.Close();
+  QDatabaseSettings.SQL.Clear();
+  QDatabaseSettings.SQL.Add(QStringLiteral("SET QUOTED_IDENTIFIER ON"));
+  QDatabaseSettings.SQL.Add(QStringLiteral("SET IMPLICIT_TRANSACTIONS OFF"));
+  QDatabaseSettings.SQL.Add(QStringLiteral("SET ANSI_PADDING OFF"));
+  QDatabaseSettings.SQL.Add(QStringLiteral("SET ANSI_NULLS OFF"));
+  QDatabaseSettings.SQL.Add(QStringLiteral("SET ANSI_WARNINGS OFF"));
+  QDatabaseSettings.SQL.Add(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+  try {
+    QDatabaseSettings.ExecSQL();
+  } catch (const AppError& error) {
+    throw AppError(QStringLiteral("Error setting database connection options: \r\n") + error.Message());
+  }
+}

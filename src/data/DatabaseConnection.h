@@ -1,0 +1,46 @@
+#pragma once
+#include "data/Connection.h"
+
+#include <QMap>
+#include <functional>
+#include <memory>
+
+// The program's one database connection (the data module's VarnelConnection). It holds the
+// connection string built from the logon settings and chooses the backend when opened:
+// a "Data Source" of the form "sqlite:PATH" opens that SQLite file (a relative path from
+// BaseFolder); any other data source opens ODBC with the driver named by
+// $TALLYVEX_ODBC_DRIVER (default "FreeTDS").
+class DatabaseConnection {
+ public:
+  QString ConnectionString;
+  // Folder against which a relative SQLite path is taken (the logon settings file's folder).
+  QString BaseFolder;
+  // Runs after every successful open; an error it raises closes the connection again and
+  // leaves Open().
+  std::function<void()> AfterConnect;
+
+  void Open();
+  void Close();
+  bool Connected() const { return backend_ != nullptr; }
+  // Uses an already opened backend (tests, the administrator's tool).
+  void Attach(std::unique_ptr<Connection> backend);
+
+  Dialect GetDialect() const;
+  // Runs a batch; throws when the connection is closed or a statement fails.
+  BatchResult Run(const QString& batch);
+  // A date as a quoted literal in this connection's dialect: '2026-11-30' or '20261130'.
+  QString QuotedDate(const QDate& date) const;
+
+ private:
+  friend class Transaction;
+  std::unique_ptr<Connection> backend_;
+  int transactionDepth_ = 0;
+  bool transactionDoomed_ = false;
+};
+
+// Parses "Key=Value;Key=Value" text. Keys ignore letter case (stored lower-cased); a value
+// may be quoted with " or ', a doubled quote standing for itself.
+QMap<QString, QString> ParseConnectionString(const QString& text);
+
+// Quotes a connection-string value when it holds a ";" or a quote or starts with blanks.
+QString QuoteConnectionStringValue(const QString& value);

@@ -1,0 +1,89 @@
+#include "data/Dataset.h"
+
+#include "data/Error.h"
+
+#include <QLocale>
+#include <cmath>
+
+int Dataset::ColumnIndex(const QString& name) const {
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QDateTime ParseDatabaseDateTime(const QString& text) {
+  QString t = text.trimmed();
+  if (t.size() == 8 && !t.contains(QLatin1Char('-')))
+    return QDateTime(QDate::fromString(t, QStringLiteral("yyyyMMdd")), QTime(0, 0));
+  if (t.size() == 10) return QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
+  t.replace(QLatin1Char(' '), QLatin1Char('T'));
+  QDateTime moment = QDateTime::fromString(t, Qt::ISODateWithMs);
+  if (!moment.isValid()) moment = QDateTime::fromString(t, Qt::ISODate);
+  return moment;
+}
+
+QString Field::AsString() const {
+  if (IsNull()) return {};
+  switch (kind_) {
+    case FieldKind::Money: return value_.value<Money>().ToSqlText();
+    case FieldKind::Float: return QString::number(value_.toDouble(), 'g', 15);
+    case FieldKind::DateTime: {
+      const QDateTime moment = value_.toDateTime();
+      const QLocale locale;
+      if (moment.time() == QTime(0, 0)) return locale.toString(moment.date(), QLocale::ShortFormat);
+      return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+             locale.toString(moment.time(), QLocale::LongFormat);
+    }
+    default: return value_.toString();
+  }
+}
+
+qint64 Field::AsInteger() const {
+  if (IsNull()) return 0;
+  switch (kind_) {
+    case FieldKind::Integer: return value_.toLongLong();
+    case FieldKind::Float: return static_cast<qint64>(std::llround(value_.toDouble()));
+    case FieldKind::Money: return value_.value<Money>().Units() / Money::kScale;
+    default: break;
+  }
+  bool ok = false;
+  const qint64 number = value_.toString().trimmed().toLongLong(&ok);
+  if (!ok)
+    throw AppError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(value_.toString(), name_));
+  return number;
+}
+
+double Field::AsFloat() const {
+  if (IsNull()) return 0.0;
+  if (kind_ == FieldKind::Money) return value_.value<Money>().ToDouble();
+  bool ok = false;
+  const double number = value_.toString().trimmed().toDouble(&ok);
+  if (!ok && kind_ == FieldKind::Text)
+    throw AppError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(value_.toString(), name_));
+  return kind_ == FieldKind::Text ? number : value_.toDouble();
+}
+
+Money Field::AsMoney() const {
+  if (IsNull()) return Money();
+  switch (kind_) {
+    case FieldKind::Money: return value_.value<Money>();
+    case FieldKind::Integer: return Money::FromWhole(value_.toLongLong());
+    case FieldKind::Float: {
+      // Through the shortest decimal text, so that 0.1 stored as a double reads as 0.1.
+      if (auto money = Money::Parse(QString::number(value_.toDouble(), 'g', 15))) return *money;
+      return Money::FromDouble(value_.toDouble());
+    }
+    default: break;
+  }
+  if (auto money = Money::Parse(value_.toString())) return *money;
+  throw AppError(QStringLiteral("'%1' is not a valid currency value for field '%2'").arg(value_.toString(), name_));
+}
+
+QDateTime Field::AsDateTime() const {
+  if (IsNull()) return {};
+  if (kind_ == FieldKind::DateTime) return value_.toDateTime();
+  const QDateTime moment = ParseDatabaseDateTime(value_.toString());
+  if (!moment.isValid())
+    throw AppError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(value_.toString(), name_));
+  return moment;
+}

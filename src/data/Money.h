@@ -1,0 +1,50 @@
+#pragma once
+#include <QLocale>
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+// A fixed-point amount: a signed 64-bit count of ten-thousandths. Sums and differences are
+// exact; stored amounts never pass through a double.
+class Money {
+ public:
+  static constexpr std::int64_t kScale = 10000;
+
+  constexpr Money() = default;
+  static constexpr Money FromUnits(std::int64_t tenThousandths) { return Money(tenThousandths); }
+  static constexpr Money FromWhole(std::int64_t whole) { return Money(whole * kScale); }
+  // Rounds to the nearest ten-thousandth (halves away from zero). Only for computed products.
+  static Money FromDouble(double value);
+
+  // Decimal text with a point, as SQL and the database write it ("12.5", "-3.25", "1e2" no).
+  // More than four decimals are rounded half to even. Leading and trailing blanks are allowed.
+  static std::optional<Money> Parse(QStringView text);
+  // Text typed by a person: the locale's decimal separator (a point is accepted too), group
+  // separators and a currency symbol are allowed.
+  static std::optional<Money> ParseLocal(QStringView text, const QLocale& locale = QLocale());
+
+  constexpr std::int64_t Units() const { return units_; }
+  double ToDouble() const { return static_cast<double>(units_) / kScale; }
+  constexpr bool IsZero() const { return units_ == 0; }
+
+  // Plain SQL text: point, no thousands separators, no trailing zeros, no point for whole
+  // numbers: "12.5", "10", "-3.25".
+  QString ToSqlText() const;
+  // "###0.00": two decimals with halves to even, at least one integer digit, no grouping;
+  // with the locale's decimal separator (the C locale gives a point).
+  QString ToFixed2(const QLocale& locale = QLocale::c()) const;
+  // The locale's currency format with exactly two decimals ("$1,234.50").
+  QString ToCurrency(const QLocale& locale = QLocale()) const;
+
+  constexpr Money operator-() const { return Money(-units_); }
+  constexpr Money operator+(Money other) const { return Money(units_ + other.units_); }
+  constexpr Money operator-(Money other) const { return Money(units_ - other.units_); }
+  Money& operator+=(Money other) { units_ += other.units_; return *this; }
+  Money& operator-=(Money other) { units_ -= other.units_; return *this; }
+  constexpr auto operator<=>(const Money&) const = default;
+
+ private:
+  constexpr explicit Money(std::int64_t units) : units_(units) {}
+  std::int64_t units_ = 0;
+};

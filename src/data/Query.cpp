@@ -1,0 +1,31 @@
+#include "data/Query.h"
+
+#include "data/DatabaseConnection.h"
+#include "data/Error.h"
+
+void Query::Open() {
+  Close();
+  BatchResult result = connection_->Run(SQL.Text());
+  data_ = std::move(result.data);
+  rowsAffected_ = result.rowsAffected;
+  row_ = 0;
+  active_ = true;
+}
+
+void Query::ExecSQL() {
+  Close();
+  rowsAffected_ = connection_->Run(SQL.Text()).rowsAffected;
+}
+
+void Query::Close() {
+  data_ = Dataset();
+  row_ = 0;
+  active_ = false;
+}
+
+Field Query::FieldByName(const QString& name) const {
+  const int column = data_.ColumnIndex(name);
+  if (column < 0) throw AppError(QStringLiteral("Field '%1' not found").arg(name));
+  const QVariant value = Eof() ? QVariant() : data_.rows[row_][column];
+  return Field(data_.kinds[column], value, data_.columns[column]);
+}

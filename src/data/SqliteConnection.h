@@ -1,0 +1,33 @@
+#pragma once
+#include "data/Connection.h"
+
+struct sqlite3;
+
+// The embedded database: one SQLite file through the sqlite3 C API. Statements are
+// translated from SQL Server's dialect; GETDATE() reads the program's clock; SUM is exact
+// for amounts; another program holding the file makes statements wait, not fail.
+class SqliteConnection : public Connection {
+ public:
+  // Opens (and, with create, creates) the file; throws a DatabaseError when it cannot.
+  explicit SqliteConnection(const QString& path, bool create = false);
+  ~SqliteConnection() override;
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  Dialect GetDialect() const override { return Dialect::Sqlite; }
+  BatchResult Run(const QString& batch) override;
+
+  // How long a statement waits for another connection's lock before failing.
+  static constexpr int kBusyTimeoutMs = 30000;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Registers tv_getdate() (the program's clock, which translated statements call) and the
+// exact SUM on an SQLite handle.
+void RegisterSqliteFunctions(sqlite3* db);
+
+// Reads the kind of a column from its declared type ("MONEY", "INTEGER", "DATETIME", ...);
+// Text for an empty or unknown declaration.
+FieldKind KindFromDeclaredType(const QString& declared, bool* known = nullptr);

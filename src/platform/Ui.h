@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// The one way non-window code talks to the person: message boxes, the input box, file
+// dialogs, the shell's "open", printers, the status line. QtUi shows real dialogs,
+// ScriptedUi (tests) records every call and answers from a script, the command-line tools
+// print to the console.
+enum class MsgIcon { None, Error, Warning, Information, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+
+  // Owner nullptr: a box without owner window.
+  virtual MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                               MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) = 0;
+  // Nothing when the person cancelled.
+  virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                          const QString& defaultValue) = 0;
+  // Empty when the person cancelled.
+  virtual QString SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
+                               const QString& filter) = 0;
+  virtual QString OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
+                               const QString& filter) = 0;
+  // The shell's default "open" action on a document; false when it could not be started.
+  virtual bool OpenDocument(const QString& path) = 0;
+  virtual int PrinterCount() = 0;
+  virtual void PrinterSetup(QWidget* owner) = 0;
+  // Lets the windows repaint and handle input during long work.
+  virtual void ProcessEvents() = 0;
+};
+
+// The program's Ui. Set once by the program (or a test) before any window opens.
+Ui& CurrentUi();
+void SetCurrentUi(Ui* ui);

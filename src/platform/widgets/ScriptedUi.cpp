@@ -1,0 +1,75 @@
+#include "platform/widgets/ScriptedUi.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QWidget>
+
+namespace {
+QString OwnerName(QWidget* owner) {
+  return owner ? static_cast<QObject*>(owner)->objectName() : QString();
+}
+}  // namespace
+
+MsgResult ScriptedUi::MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                 MsgIcon icon, MsgButtons buttons) {
+  calls.append({QStringLiteral("MessageBox"), OwnerName(owner), text, caption, icon, buttons});
+  if (!answers.empty()) {
+    const MsgResult answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok : MsgResult::No;
+}
+
+std::optional<QString> ScriptedUi::InputBox(const QString& caption, const QString& prompt,
+                                            const QString& defaultValue) {
+  calls.append({QStringLiteral("InputBox"), {}, prompt, caption});
+  if (inputs.empty()) return std::nullopt;
+  auto input = inputs.front();
+  inputs.pop_front();
+  return input;
+}
+
+QString ScriptedUi::SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
+                                 const QString& filter) {
+  calls.append({QStringLiteral("SaveFileName"), OwnerName(owner), folder, caption});
+  if (fileNames.empty()) return {};
+  QString name = fileNames.front();
+  fileNames.pop_front();
+  return name;
+}
+
+QString ScriptedUi::OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
+                                 const QString& filter) {
+  calls.append({QStringLiteral("OpenFileName"), OwnerName(owner), folder, caption});
+  if (fileNames.empty()) return {};
+  QString name = fileNames.front();
+  fileNames.pop_front();
+  return name;
+}
+
+bool ScriptedUi::OpenDocument(const QString& path) {
+  calls.append({QStringLiteral("OpenDocument"), {}, path, {}});
+  return openDocumentSucceeds;
+}
+
+void ScriptedUi::PrinterSetup(QWidget* owner) {
+  calls.append({QStringLiteral("PrinterSetup"), OwnerName(owner), {}, {}});
+}
+
+void ScriptedUi::ProcessEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+QList<ScriptedUi::Call> ScriptedUi::MessageBoxes() const {
+  QList<Call> boxes;
+  for (const Call& call : calls)
+    if (call.kind == QLatin1String("MessageBox")) boxes.append(call);
+  return boxes;
+}
+
+QStringList ScriptedUi::MessageTexts() const {
+  QStringList texts;
+  for (const Call& call : MessageBoxes()) texts.append(call.text);
+  return texts;
+}

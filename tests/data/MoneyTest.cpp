@@ -1,0 +1,80 @@
+#include "data/Money.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase {
+  const char* text;
+  bool valid;
+  qint64 units;
+};
+
+TEST(Money, ParsesSqlDecimalText) {
+  const ParseCase cases[] = {
+      {"12.5", true, 125000},        {"10", true, 100000},        {"-3.25", true, -32500},
+      {"0.0001", true, 1},           {" 7.10 ", true, 71000},     {"+2", true, 20000},
+      {".5", true, 5000},            {"5.", true, 50000},         {"1.00005", true, 10000},  // half to even
+      {"1.00015", true, 10002},      {"1.000051", true, 10001},   {"-0.00005", true, 0},
+      {"12.5000", true, 125000},     {"", false, 0},              {"abc", false, 0},
+      {"1,5", false, 0},             {"1e2", false, 0},           {"-", false, 0},
+      {"12.5.1", false, 0},          {".", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto money = Money::Parse(QString::fromLatin1(c.text));
+    ASSERT_EQ(money.has_value(), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(money->Units(), c.units);
+    }
+  }
+}
+
+TEST(Money, ParsesTextTypedWithTheLocale) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  EXPECT_EQ(Money::ParseLocal(u"1.234,50", german)->Units(), 12345000);
+  EXPECT_EQ(Money::ParseLocal(u"12,5", german)->Units(), 125000);
+  const QLocale us(QLocale::English, QLocale::UnitedStates);
+  EXPECT_EQ(Money::ParseLocal(u"$1,234.50", us)->Units(), 12345000);
+  EXPECT_EQ(Money::ParseLocal(u"-4.25", us)->Units(), -42500);
+  EXPECT_FALSE(Money::ParseLocal(u"ten", us).has_value());
+}
+
+struct FormatCase {
+  qint64 units;
+  const char* sql;
+  const char* fixed;
+};
+
+TEST(Money, FormatsPlainSqlTextAndFixedTwoDecimals) {
+  const FormatCase cases[] = {
+      {125000, "12.5", "12.50"},     {100000, "10", "10.00"},     {-32500, "-3.25", "-3.25"},
+      {0, "0", "0.00"},              {1, "0.0001", "0.00"},       {50, "0.005", "0.00"},   // half to even: 0
+      {150, "0.015", "0.02"},        {250, "0.025", "0.02"},      {-150, "-0.015", "-0.02"},
+      {12345678, "1234.5678", "1234.57"}, {5000, "0.5", "0.50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    const Money money = Money::FromUnits(c.units);
+    EXPECT_EQ(money.ToSqlText(), QLatin1String(c.sql));
+    EXPECT_EQ(money.ToFixed2(), QLatin1String(c.fixed));
+  }
+}
+
+TEST(Money, FormatsCurrencyWithTwoDecimals) {
+  const QLocale us(QLocale::English, QLocale::UnitedStates);
+  EXPECT_EQ(Money::FromUnits(12345000).ToCurrency(us), QStringLiteral("$1,234.50"));
+  EXPECT_EQ(Money::FromUnits(50000).ToCurrency(us), QStringLiteral("$5.00"));
+  EXPECT_TRUE(Money::FromUnits(-50000).ToCurrency(us).contains(QStringLiteral("5.00")));
+  EXPECT_EQ(Money::FromUnits(12345000).ToFixed2(QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("1234,50"));
+}
+
+TEST(Money, ArithmeticIsExact) {
+  Money sum;
+  for (int i = 0; i < 10; ++i) sum += *Money::Parse(u"0.1");
+  EXPECT_EQ(sum, Money::FromWhole(1));
+  EXPECT_EQ(*Money::Parse(u"0.1") + *Money::Parse(u"0.2"), *Money::Parse(u"0.3"));
+  EXPECT_LT(*Money::Parse(u"-1"), Money());
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Gives every test its own HOME, XDG config folder, VARNEL_ROOT and settings files, and
+// resets the clock after it.
+class PerTestEnvironment : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override;
+  void OnTestEnd(const testing::TestInfo&) override;
+
+ private:
+  std::unique_ptr<QTemporaryDir> home_;
+};
+
+// The current test's temporary home folder.
+QString TestHome();

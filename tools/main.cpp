@@ -1,0 +1,21 @@
+// tallyvex-admin: the administrator's command-line tool.
+#include "tools/Commands.h"
+
+#include "data/Error.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QStringList arguments = app.arguments();
+  arguments.removeFirst();
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  try {
+    return RunAdminCommand(arguments, out, err);
+  } catch (const AppError& error) {
+    err << "tallyvex-admin: " << error.Message() << Qt::endl;
+    return 1;
+  }
+}
