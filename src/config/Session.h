@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -32,9 +34,30 @@ class Session {
   // The main window's logger "TMainForm".
   Log FLog{"TMainForm"};
 
+  // True while an invoice generation run or the deletion of a generated session is going;
+  // the main window refuses to close meanwhile.
+  bool IsGeneratingInvoices = false;
+  bool IsDeletingInvoices = false;
+
+  // The main window's status line: ShowStatus writes the text and lets the window repaint
+  // (an empty text clears it); ShowProgress moves the progress bar (maximum 0 hides it).
+  std::function<void(const QString&)> ShowStatus = [](const QString&) {};
+  std::function<void(int position, int maximum)> ShowProgress = [](int, int) {};
+
+  // The value of a site configuration key, cached for the run. A missing key shows
+  // "Key value not found for {Key}" and gives the empty text; with DisplayError false it
+  // gives "KEYVALUENOTFOUND" without a message. On a shared server only the logged-on
+  // site's row counts.
+  QString InitKey(const QString& Key, bool DisplayError = true);
+  static inline const QString KeyValueNotFound = QStringLiteral("KEYVALUENOTFOUND");
+
   // Sets BillingMode and the five table names together.
   void SetBillingMode(const QString& mode) {
     BillingMode = mode;
     Tables = TableNames::ForMode(mode);
   }
+
+ private:
+  // "Key=Value" lines of the keys found so far; missing keys are not cached.
+  QStringList FCustomizationCache;
 };
