@@ -70,26 +70,22 @@ void DatabaseConnection::Open() {
     settings.extra = qEnvironmentVariable("TALLYVEX_ODBC_OPTIONS");
     backend_ = std::make_unique<OdbcConnection>(settings);
   }
-  if (AfterConnect) {
-    try {
-      AfterConnect();
-    } catch (...) {
-      Close();
-      throw;
-    }
-  }
+  RunAfterConnect();
 }
 
 void DatabaseConnection::Attach(std::unique_ptr<Connection> backend) {
   Close();
   backend_ = std::move(backend);
-  if (AfterConnect) {
-    try {
-      AfterConnect();
-    } catch (...) {
-      Close();
-      throw;
-    }
+  RunAfterConnect();
+}
+
+void DatabaseConnection::RunAfterConnect() {
+  if (!AfterConnect) return;
+  try {
+    AfterConnect();
+  } catch (...) {
+    Close();
+    throw;
   }
 }
 

@@ -33,6 +33,7 @@ class DatabaseConnection {
 
  private:
   friend class Transaction;
+  void RunAfterConnect();
   std::unique_ptr<Connection> backend_;
   int transactionDepth_ = 0;
   bool transactionDoomed_ = false;

@@ -32,16 +32,16 @@ std::optional<QString> ScriptedUi::InputBox(const QString& caption, const QStrin
 
 QString ScriptedUi::SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
                                  const QString& filter) {
-  calls.append({QStringLiteral("SaveFileName"), OwnerName(owner), folder, caption});
-  if (fileNames.empty()) return {};
-  QString name = fileNames.front();
-  fileNames.pop_front();
-  return name;
+  return NextFileName(QStringLiteral("SaveFileName"), owner, caption, folder);
 }
 
 QString ScriptedUi::OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
                                  const QString& filter) {
-  calls.append({QStringLiteral("OpenFileName"), OwnerName(owner), folder, caption});
+  return NextFileName(QStringLiteral("OpenFileName"), owner, caption, folder);
+}
+
+QString ScriptedUi::NextFileName(const QString& kind, QWidget* owner, const QString& caption, const QString& folder) {
+  calls.append({kind, OwnerName(owner), folder, caption});
   if (fileNames.empty()) return {};
   QString name = fileNames.front();
   fileNames.pop_front();

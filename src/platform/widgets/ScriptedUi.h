@@ -40,4 +40,7 @@ class ScriptedUi : public Ui {
   QList<Call> calls;
   QList<Call> MessageBoxes() const;
   QStringList MessageTexts() const;
+
+ private:
+  QString NextFileName(const QString& kind, QWidget* owner, const QString& caption, const QString& folder);
 };
