@@ -1,0 +1,370 @@
+#include "invoices/Ledger.h"
+
+#include "config/Session.h"
+#include "data/Error.h"
+#include "data/Query.h"
+#include "data/SqlText.h"
+#include "data/Transaction.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kInvoiceModified = QStringLiteral("Invoice Modified");
+const QString kPaid = QStringLiteral("Paid");
+const QString kPartialPayment = QStringLiteral("Partial Payment");
+const QString kOverpaid = QStringLiteral("Overpaid");
+
+// Invoice, detail and payment numbers go into the statements bare, so anything but a whole
+// number is refused before it can reach the database.
+QString CheckedNumber(const QString& text, const QString& what) {
+  bool ok = false;
+  const qlonglong number = text.trimmed().toLongLong(&ok);
+  if (!ok) throw AppError(QStringLiteral("The %1 '%2' is not a whole number.").arg(what, text));
+  return QString::number(number);
+}
+
+// Amount texts are parsed once; the statements get the plain decimal of the parsed value.
+Money CheckedAmount(const QString& text, const QString& what) {
+  const std::optional<Money> amount = Money::Parse(text);
+  if (!amount) throw AppError(QStringLiteral("The %1 '%2' is not a valid amount.").arg(what, text));
+  return *amount;
+}
+
+// Column names are placed into the statements as they are, so only plain names are taken.
+QString CheckedColumnName(const QString& name) {
+  static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!plainName.match(name).hasMatch()) throw AppError(QStringLiteral("'%1' is not a column name.").arg(name));
+  return name;
+}
+
+// The value of a one-column update as it goes into the statement: the amount columns take
+// the plain decimal of an amount text (empty meaning 0), every other column quoted text.
+QString SessionValue(const QString& column, const QString& value) {
+  if (column == QLatin1String("TotalAmount") || column == QLatin1String("BalanceDue"))
+    return value.isEmpty() ? QStringLiteral("0") : CheckedAmount(value, QStringLiteral("amount")).ToSqlText();
+  return QStringLiteral("N'%1'").arg(FixSingleQuotes(value));
+}
+
+QString DetailValue(const QString& column, const QString& value) {
+  if (column == QLatin1String("ItemAmount"))
+    return value.isEmpty() ? QStringLiteral("0") : CheckedAmount(value, QStringLiteral("item amount")).ToSqlText();
+  if (column == QLatin1String("PaymentNumber"))
+    return value.isEmpty() ? QStringLiteral("0") : CheckedNumber(value, QStringLiteral("payment number"));
+  return QStringLiteral("N'%1'").arg(FixSingleQuotes(value));
+}
+
+QString Currency(Money amount) { return amount.ToCurrency(); }
+
+}  // namespace
+
+InvoiceLedger::InvoiceLedger(Session& session) : session_(session) {}
+
+void InvoiceLedger::InInvoiceTransaction(const QString& invoice, const std::function<void()>& work) {
+  Transaction transaction(session_.Connection, QStringLiteral("Tallyvex.Invoice.") + invoice);
+  work();
+  transaction.Commit();
+}
+
+void InvoiceLedger::Execute(const QStringList& lines) {
+  Query q(session_.Connection);
+  q.Close();
+  q.SQL.Clear();
+  for (const QString& line : lines) q.SQL.Add(line);
+  q.ExecSQL();
+}
+
+void InvoiceLedger::OpenQuery(Query& q, const QStringList& lines) {
+  q.Close();
+  q.SQL.Clear();
+  for (const QString& line : lines) q.SQL.Add(line);
+  q.Open();
+}
+
+// ---- Public operations: check the arguments, then do the work as one transaction. ----
+
+void InvoiceLedger::UpdateInvoiceTracking(const QString& InvoiceNumber, const QString& Status, const QString& Detail) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  InInvoiceTransaction(invoice, [&] { WriteTracking(invoice, Status, Detail); });
+}
+
+void InvoiceLedger::UpdateInvoiceSession(const QString& InvNo, const QString& fn, const QString& v) {
+  const QString invoice = CheckedNumber(InvNo, QStringLiteral("invoice number"));
+  CheckedColumnName(fn);
+  SessionValue(fn, v);  // refuses a bad amount before the transaction begins
+  InInvoiceTransaction(invoice, [&] { WriteSessionColumn(invoice, fn, v); });
+}
+
+void InvoiceLedger::UpdateInvoiceDetails(const QString& InvoiceNumber, const QString& DetailNumber,
+                                         const QString& FieldName, const QString& Value) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
+  CheckedColumnName(FieldName);
+  DetailValue(FieldName, Value);  // refuses a bad amount or number before the transaction begins
+  InInvoiceTransaction(invoice, [&] { WriteDetailColumn(invoice, detail, FieldName, Value); });
+}
+
+bool InvoiceLedger::InvoiceDetailTypeExists(const QString& InvoiceNumber, const QString& DetailType) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  // One read: needs no transaction, and takes no lock from the workstations that write.
+  Query q(session_.Connection);
+  OpenQuery(q, {QStringLiteral("SELECT COUNT(*) AS DetailTypeCount FROM %1").arg(session_.Tables.InvoiceDetailsTable),
+                QStringLiteral("WHERE"), QStringLiteral(" InvoiceNumber = %1").arg(invoice),
+                QStringLiteral(" AND DetailType = N'%1'").arg(FixSingleQuotes(DetailType))});
+  const bool exists = !q.Eof() && q.FieldByName(QStringLiteral("DetailTypeCount")).AsInteger() > 0;
+  q.Close();
+  return exists;
+}
+
+void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType,
+                                     const QString& ItemAmount, const QString& Note, const QString& ILLNumber) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  const Money amount = CheckedAmount(ItemAmount, QStringLiteral("item amount"));
+  InInvoiceTransaction(invoice, [&] {
+    // Added items are numbered 1, 2, 3 ... per invoice, whatever the request items' numbers.
+    Query q(session_.Connection);
+    OpenQuery(q, {QStringLiteral("SELECT MAX(DetailNumber) AS DetailNumber FROM %1")
+                      .arg(session_.Tables.InvoiceDetailsTable),
+                  QStringLiteral("WHERE"), QStringLiteral(" InvoiceNumber = %1").arg(invoice),
+                  QStringLiteral(" AND DetailType <> N'Transaction'"),
+                  QStringLiteral(" HAVING NOT MAX(DetailNumber) IS NULL")});
+    const qint64 number = q.Eof() ? 1 : q.FieldByName(QStringLiteral("DetailNumber")).AsInteger() + 1;
+    q.Close();
+    InsertDetail(invoice, DetailType, QString::number(number), amount, Note, ILLNumber);
+  });
+}
+
+void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType,
+                                     const QString& DetailNumber, const QString& ItemAmount, const QString& Note,
+                                     const QString& ILLNumber) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
+  const Money amount = CheckedAmount(ItemAmount, QStringLiteral("item amount"));
+  InInvoiceTransaction(invoice, [&] { InsertDetail(invoice, DetailType, detail, amount, Note, ILLNumber); });
+}
+
+void InvoiceLedger::DeleteInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
+  InInvoiceTransaction(invoice, [&] {
+    const Money amount = ReadItemAmount(invoice, detail);
+    Execute({QStringLiteral("DELETE FROM"), session_.Tables.InvoiceDetailsTable, QStringLiteral("WHERE"),
+             QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
+    Totals totals = ReadTotals(invoice);
+    totals.TotalAmount -= amount;
+    totals.BalanceDue -= amount;
+    WriteTotals(invoice, totals);
+    WriteItemChangeStatus(invoice, totals.BalanceDue,
+                          QStringLiteral("Item %1 for %2 deleted").arg(detail, Currency(amount)));
+  });
+}
+
+void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber,
+                                        const QString& NewItemAmount) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
+  const Money newAmount = CheckedAmount(NewItemAmount, QStringLiteral("item amount"));
+  InInvoiceTransaction(invoice, [&] {
+    ChangeItemAmount(invoice, detail, ReadItemAmount(invoice, detail), newAmount);
+  });
+}
+
+void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber,
+                                        const QString& DetailType, const QString& ItemAmount, const QString& Note,
+                                        const QString& ILLNumber) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
+  const Money amount = CheckedAmount(ItemAmount, QStringLiteral("item amount"));
+  InInvoiceTransaction(invoice, [&] {
+    const Money oldAmount = ReadItemAmount(invoice, detail);
+    // Totals and status move only with the amount; the other fields leave them alone.
+    if (amount != oldAmount) ChangeItemAmount(invoice, detail, oldAmount, amount);
+    Execute({QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
+             QStringLiteral(" DetailType = N'%1', ").arg(FixSingleQuotes(DetailType)),
+             QStringLiteral(" ItemAmount = %1, ").arg(amount.ToSqlText()),
+             QStringLiteral(" Citation = N'%1', ").arg(FixSingleQuotes(Note)),
+             QStringLiteral(" ILLNumber = N'%1' ").arg(FixSingleQuotes(ILLNumber)), QStringLiteral("WHERE"),
+             QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
+    WriteTracking(invoice, QString(), QStringLiteral("Item %1 updated").arg(detail));
+  });
+}
+
+void InvoiceLedger::AddInvoicePayment(const QString& InvNo, Money PaymentAmount, const QString& PaymentMethod,
+                                      const QString& ReferenceNumber, const QString& PaymentNotes) {
+  const QString invoice = CheckedNumber(InvNo, QStringLiteral("invoice number"));
+  InInvoiceTransaction(invoice, [&] {
+    const QString payment = NextPaymentNumber(invoice);
+    Execute({QStringLiteral("INSERT INTO %1").arg(session_.Tables.InvoicePaymentsTable),
+             QStringLiteral(" (InvoiceNumber, PaymentNumber, PaymentAmount, PaymentDate, PaymentMethod, "
+                            "ReferenceNumber, PaymentNotes, Staff) values ("),
+             QStringLiteral("%1,%2,%3, getdate(), N'%4', N'%5', N'%6', N'%7')")
+                 .arg(invoice, payment, PaymentAmount.ToSqlText(), FixSingleQuotes(PaymentMethod),
+                      FixSingleQuotes(ReferenceNumber), FixSingleQuotes(PaymentNotes),
+                      FixSingleQuotes(session_.SessionUsername))});
+    // Payments change only the balance; the invoice total stays what was billed.
+    const Money balance = ReadBalanceDue(invoice) - PaymentAmount;
+    WriteSessionColumn(invoice, QStringLiteral("BalanceDue"), balance.ToSqlText());
+    WritePaymentStatus(invoice, balance,
+                       QStringLiteral("Payment %1 for %2 added.").arg(payment, Currency(PaymentAmount)));
+  });
+}
+
+void InvoiceLedger::VoidInvoicePayment(const QString& InvNo, const QString& OriginalPaymentNumber,
+                                       Money OriginalPaymentAmount, const QString& PaymentNotes) {
+  const QString invoice = CheckedNumber(InvNo, QStringLiteral("invoice number"));
+  const QString original = CheckedNumber(OriginalPaymentNumber, QStringLiteral("payment number"));
+  InInvoiceTransaction(invoice, [&] {
+    // A void is a payment of the negated amount in the same number sequence.
+    const QString payment = NextPaymentNumber(invoice);
+    Execute({QStringLiteral("INSERT INTO %1").arg(session_.Tables.InvoicePaymentsTable),
+             QStringLiteral(" (InvoiceNumber, PaymentNumber, PaymentAmount, PaymentDate, PaymentMethod, "
+                            "ReferenceNumber, PaymentNotes, Staff) values ("),
+             QStringLiteral("%1,%2,%3, getdate(), N'VOID', N'VOID', N'%4', N'%5')")
+                 .arg(invoice, payment, (-OriginalPaymentAmount).ToSqlText(), FixSingleQuotes(PaymentNotes),
+                      FixSingleQuotes(session_.SessionUsername))});
+    const Money balance = ReadBalanceDue(invoice) + OriginalPaymentAmount;
+    WriteSessionColumn(invoice, QStringLiteral("BalanceDue"), balance.ToSqlText());
+    WritePaymentStatus(invoice, balance,
+                       QStringLiteral("Payment %1 for %2 voided.").arg(original, Currency(OriginalPaymentAmount)));
+
+    Query q(session_.Connection);
+    OpenQuery(q, {QStringLiteral("SELECT PaymentNotes FROM %1 WHERE InvoiceNumber = %2 AND PaymentNumber = %3")
+                      .arg(session_.Tables.InvoicePaymentsTable, invoice, original)});
+    const QString markedNotes = QStringLiteral("(VOID) ") + q.FieldByName(QStringLiteral("PaymentNotes")).AsString();
+    q.Close();
+    Execute({QStringLiteral("UPDATE %1 SET PaymentNotes = N'%2' WHERE InvoiceNumber = %3 AND PaymentNumber = %4")
+                 .arg(session_.Tables.InvoicePaymentsTable, FixSingleQuotes(markedNotes), invoice, original)});
+  });
+}
+
+// ---- Steps shared by the operations ----
+
+void InvoiceLedger::WriteTracking(const QString& invoice, const QString& status, const QString& detail) {
+  const Log& log = session_.FLog;
+  const TableNames& tables = session_.Tables;
+  const QString staff = FixSingleQuotes(session_.SessionUsername);
+  log.Info(QStringLiteral("[InvoiceTracking Update] Invoice %1 - Status: %2 / Detail: %3").arg(invoice, status, detail));
+  if (!detail.isEmpty()) {
+    log.Debug(QStringLiteral("Inserting InvoiceTracking entry"));
+    Execute({QStringLiteral("INSERT INTO %1 (InvoiceNumber, TrackingDate, Status, Staff) ").arg(tables.InvoiceTrackingTable),
+             QStringLiteral(" VALUES (%1, GETDATE(), N'%2', N'%3')").arg(invoice, ReplaceSingleQuotes(detail), staff)});
+  }
+  if (!status.isEmpty()) {
+    const QString statusText = ReplaceSingleQuotes(status);
+    log.Debug(QStringLiteral("Processing conditional invoice tracking update if status does not match InvoiceSession Status"));
+    // A status line only when the word changes; StatusDate below at every status write.
+    Execute({QStringLiteral("INSERT INTO %1 (InvoiceNumber, TrackingDate, Status, Staff) ").arg(tables.InvoiceTrackingTable),
+             QStringLiteral(" SELECT InvoiceNumber, GETDATE(), N'%1', N'%2' FROM %3 WHERE isnull(Status,'') <> N'%1' "
+                            "AND InvoiceNumber = %4")
+                 .arg(statusText, staff, tables.InvoiceSessionsTable, invoice)});
+    log.Info(QStringLiteral("Updating InvoiceSession Status for Invoice %1: %2").arg(invoice, status));
+    Execute({QStringLiteral("UPDATE %1 SET").arg(tables.InvoiceSessionsTable),
+             QStringLiteral(" Status = N'%1', ").arg(statusText),
+             QStringLiteral(" StatusDate = GETDATE() WHERE InvoiceNumber = %1").arg(invoice)});
+  }
+}
+
+void InvoiceLedger::WriteSessionColumn(const QString& invoice, const QString& column, const QString& value) {
+  session_.FLog.Debug(QStringLiteral("Updating InvoiceSession [InvNo: %1] %2: %3").arg(invoice, column, value));
+  Execute({QStringLiteral("UPDATE %1").arg(session_.Tables.InvoiceSessionsTable),
+           QStringLiteral(" SET %1 = %2").arg(column, SessionValue(column, value)),
+           QStringLiteral(" WHERE InvoiceNumber = %1").arg(invoice)});
+}
+
+void InvoiceLedger::WriteDetailColumn(const QString& invoice, const QString& detail, const QString& column,
+                                      const QString& value) {
+  session_.FLog.Debug(QStringLiteral("Updating InvoiceDetails [InvNo: %1 / Detail: %2] %3: %4")
+                          .arg(invoice, detail, column, value));
+  Execute({QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
+           QStringLiteral(" %1 = %2 ").arg(column, DetailValue(column, value)), QStringLiteral("WHERE"),
+           QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
+}
+
+void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailType, const QString& detail,
+                                 Money amount, const QString& note, const QString& illNumber) {
+  session_.FLog.Info(QStringLiteral("Adding Detail %1 to Invoice %2").arg(detail, invoice));
+  Execute({QStringLiteral("INSERT INTO"), session_.Tables.InvoiceDetailsTable,
+           QStringLiteral("(InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, ILLNumber, "
+                          "PaymentNumber)"),
+           QStringLiteral("VALUES"), QStringLiteral("("), QStringLiteral("%1, ").arg(invoice),
+           QStringLiteral("N'%1', ").arg(FixSingleQuotes(detailType)), QStringLiteral("N'%1', ").arg(detail),
+           QStringLiteral("%1, ").arg(amount.ToSqlText()), QStringLiteral("N'%1', ").arg(FixSingleQuotes(note)),
+           QStringLiteral("N'',"), QStringLiteral("N'%1', ").arg(FixSingleQuotes(illNumber)), QStringLiteral("0"),
+           QStringLiteral(")")});
+  // The generation run adds its request items before the invoice's session row exists: then
+  // there are no totals to move and only the description line remains.
+  Totals totals = ReadTotals(invoice);
+  totals.TotalAmount += amount;
+  totals.BalanceDue += amount;
+  WriteTotals(invoice, totals);
+  WriteTracking(invoice, kInvoiceModified,
+                QStringLiteral("%1 (%2) for %3 added").arg(detailType, detail, Currency(amount)));
+}
+
+Money InvoiceLedger::ReadItemAmount(const QString& invoice, const QString& detail) {
+  Query q(session_.Connection);
+  OpenQuery(q, {QStringLiteral("SELECT * FROM"), session_.Tables.InvoiceDetailsTable, QStringLiteral("WHERE"),
+                QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
+  // A missing item reads as zero.
+  const Money amount = q.FieldByName(QStringLiteral("ItemAmount")).AsMoney();
+  q.Close();
+  return amount;
+}
+
+InvoiceLedger::Totals InvoiceLedger::ReadTotals(const QString& invoice) {
+  Query q(session_.Connection);
+  OpenQuery(q, {QStringLiteral("SELECT TotalAmount, BalanceDue FROM"), session_.Tables.InvoiceSessionsTable,
+                QStringLiteral("WHERE"), QStringLiteral(" InvoiceNumber = %1").arg(invoice)});
+  // A missing session row reads as zero totals.
+  const Totals totals{q.FieldByName(QStringLiteral("TotalAmount")).AsMoney(),
+                      q.FieldByName(QStringLiteral("BalanceDue")).AsMoney()};
+  q.Close();
+  return totals;
+}
+
+void InvoiceLedger::WriteTotals(const QString& invoice, const Totals& totals) {
+  WriteSessionColumn(invoice, QStringLiteral("BalanceDue"), totals.BalanceDue.ToSqlText());
+  WriteSessionColumn(invoice, QStringLiteral("TotalAmount"), totals.TotalAmount.ToSqlText());
+}
+
+void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, Money newAmount) {
+  WriteDetailColumn(invoice, detail, QStringLiteral("ItemAmount"), newAmount.ToSqlText());
+  Totals totals = ReadTotals(invoice);
+  const Money difference = newAmount - oldAmount;
+  totals.TotalAmount += difference;
+  totals.BalanceDue += difference;
+  WriteTotals(invoice, totals);
+  WriteItemChangeStatus(invoice, totals.BalanceDue,
+                        QStringLiteral("Item %1 amount changed from %2 to %3")
+                            .arg(detail, Currency(oldAmount), Currency(newAmount)));
+}
+
+void InvoiceLedger::WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description) {
+  // At a zero balance only the status line remains.
+  if (newBalance.IsZero()) WriteTracking(invoice, kPaid, QString());
+  else WriteTracking(invoice, kInvoiceModified, description);
+}
+
+QString InvoiceLedger::NextPaymentNumber(const QString& invoice) {
+  Query q(session_.Connection);
+  OpenQuery(q, {QStringLiteral("SELECT (MAX(PaymentNumber) + 1) AS MaxPaymentNum FROM %1")
+                    .arg(session_.Tables.InvoicePaymentsTable),
+                QStringLiteral(" WHERE InvoiceNumber = %1").arg(invoice)});
+  const QString number = q.FieldByName(QStringLiteral("MaxPaymentNum")).AsString();
+  q.Close();
+  return number.isEmpty() ? QStringLiteral("1") : number;
+}
+
+Money InvoiceLedger::ReadBalanceDue(const QString& invoice) {
+  Query q(session_.Connection);
+  OpenQuery(q, {QStringLiteral("SELECT BalanceDue FROM %1 WHERE InvoiceNumber =  %2")
+                    .arg(session_.Tables.InvoiceSessionsTable, invoice)});
+  const Money balance = q.FieldByName(QStringLiteral("BalanceDue")).AsMoney();
+  q.Close();
+  return balance;
+}
+
+void InvoiceLedger::WritePaymentStatus(const QString& invoice, Money newBalance, const QString& description) {
+  if (newBalance.IsZero()) WriteTracking(invoice, kPaid, QString());
+  else WriteTracking(invoice, newBalance > Money() ? kPartialPayment : kOverpaid, description);
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include "data/Money.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Session;
+class Query;
+
+// The operations that change an invoice once it exists: its items, its payments and voids, its
+// status and its tracking history. They keep the invoice's running totals (TotalAmount,
+// BalanceDue) in step by adjusting them with the difference each change makes; nothing else
+// recomputes them.
+//
+// Each operation is one transaction that also holds a lock on its invoice, so a failing
+// statement leaves nothing of the operation behind and two workstations changing the same
+// invoice take turns instead of overwriting each other's totals or numbers. Called inside an
+// outer transaction (the generation run) an operation becomes part of it.
+//
+// Numbers (invoice, detail and payment numbers) and amount texts are checked before any
+// statement runs; bad ones raise an AppError naming the value.
+class InvoiceLedger {
+ public:
+  explicit InvoiceLedger(Session& session);
+
+  // Writes a description line (Detail) and the invoice status (Status) into the history; either
+  // may be empty. A status line is added only when the status word changes, but StatusDate is
+  // refreshed at every status write.
+  void UpdateInvoiceTracking(const QString& InvoiceNumber, const QString& Status, const QString& Detail);
+  // Sets one column of the invoice's session row; TotalAmount and BalanceDue take amount texts.
+  void UpdateInvoiceSession(const QString& InvNo, const QString& fn, const QString& v);
+  // Sets one column of one invoice item; ItemAmount takes an amount text, PaymentNumber a number.
+  void UpdateInvoiceDetails(const QString& InvoiceNumber, const QString& DetailNumber, const QString& FieldName,
+                            const QString& Value);
+  bool InvoiceDetailTypeExists(const QString& InvoiceNumber, const QString& DetailType);
+
+  // Adds an item numbered after the invoice's highest added (non-"Transaction") item.
+  void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, const QString& ItemAmount,
+                        const QString& Note, const QString& ILLNumber);
+  // Adds an item with the given number (request items carry their transaction number).
+  void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, const QString& DetailNumber,
+                        const QString& ItemAmount, const QString& Note, const QString& ILLNumber);
+  void DeleteInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber);
+  // Changes an item's amount; always rewrites the totals and the status, even when unchanged.
+  void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, const QString& NewItemAmount);
+  // Rewrites an item; the totals and the status move only when the amount changed.
+  void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, const QString& DetailType,
+                           const QString& ItemAmount, const QString& Note, const QString& ILLNumber);
+
+  void AddInvoicePayment(const QString& InvNo, Money PaymentAmount, const QString& PaymentMethod,
+                         const QString& ReferenceNumber, const QString& PaymentNotes);
+  // Adds a void entry with the negated amount and marks the voided payment's notes "(VOID) ".
+  void VoidInvoicePayment(const QString& InvNo, const QString& OriginalPaymentNumber, Money OriginalPaymentAmount,
+                          const QString& PaymentNotes);
+
+ private:
+  struct Totals {
+    Money TotalAmount;
+    Money BalanceDue;
+  };
+
+  // Runs work inside one transaction holding the lock on the invoice.
+  void InInvoiceTransaction(const QString& invoice, const std::function<void()>& work);
+
+  // Statements of the operations, run on the session's connection.
+  void Execute(const QStringList& lines);
+  void OpenQuery(Query& q, const QStringList& lines);
+
+  // The steps the public operations share. Their arguments are already checked.
+  void WriteTracking(const QString& invoice, const QString& status, const QString& detail);
+  void WriteSessionColumn(const QString& invoice, const QString& column, const QString& value);
+  void WriteDetailColumn(const QString& invoice, const QString& detail, const QString& column, const QString& value);
+  void InsertDetail(const QString& invoice, const QString& detailType, const QString& detail, Money amount,
+                    const QString& note, const QString& illNumber);
+  Money ReadItemAmount(const QString& invoice, const QString& detail);
+  Totals ReadTotals(const QString& invoice);
+  void WriteTotals(const QString& invoice, const Totals& totals);
+  void ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, Money newAmount);
+  void WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description);
+  QString NextPaymentNumber(const QString& invoice);
+  Money ReadBalanceDue(const QString& invoice);
+  void WritePaymentStatus(const QString& invoice, Money newBalance, const QString& description);
+
+  Session& session_;
+};
