@@ -1,11 +1,27 @@
 #include "data/DM.h"
 
 #include "data/Error.h"
+#include "logon/LogonSettings.h"
+
+#include <QFileInfo>
 
 TVarnelDM* VarnelDM = nullptr;
 
 TVarnelDM::TVarnelDM() {
   VarnelConnection.AfterConnect = [this] { VarnelConnectionAfterConnect(); };
+}
+
+TVarnelDM::~TVarnelDM() = default;
+
+bool TVarnelDM::InitializeLogonSettings(const QString& AFilename) {
+  try {
+    auto settings = std::make_unique<TLogonSettings>(AFilename);
+    SetConnectionString(settings->ConnectionString(), QFileInfo(settings->FileName()).absolutePath());
+    FLogonSettings = std::move(settings);
+  } catch (const AppError& error) {
+    throw AppError(QStringLiteral("Unable to load logon settings: ") + error.Message());
+  }
+  return true;
 }
 
 void TVarnelDM::SetConnectionString(const QString& connectionString, const QString& baseFolder) {

@@ -1,0 +1,170 @@
+#include "logon/LogonSettingsFile.h"
+
+#include "data/Error.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace {
+
+// The key material of every logon settings file: the 24-byte triple-DES key is its first 24
+// bytes and the 8-byte initialisation vector the 8 after them. Changing it makes every
+// existing file unreadable.
+constexpr char kKeyMaterial[] = "Tallyvex:Varnel/LogonSettings;2026-key";
+static_assert(sizeof(kKeyMaterial) - 1 >= 32, "the key material holds a 24-byte key and an 8-byte vector");
+constexpr int kKeyOffset = 0;
+constexpr int kVectorOffset = 24;
+constexpr int kBlockSize = 8;
+
+const QLatin1String kEndTag("</LogonSettings>");
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F. Its five unassigned bytes there keep
+// the code point of the same number, as Windows itself maps them.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString OpenSslReason() {
+  const unsigned long code = ERR_get_error();
+  ERR_clear_error();
+  if (code == 0) return QStringLiteral("unknown cipher error");
+  char text[256];
+  ERR_error_string_n(code, text, sizeof text);
+  return QString::fromLatin1(text);
+}
+
+// Runs the file's cipher over whole blocks, without padding.
+QByteArray RunCipher(const QByteArray& input, bool encrypt) {
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  const auto* key = reinterpret_cast<const unsigned char*>(kKeyMaterial + kKeyOffset);
+  const auto* vector = reinterpret_cast<const unsigned char*>(kKeyMaterial + kVectorOffset);
+  QByteArray output(input.size() + kBlockSize, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(output.data());
+  int written = 0;
+  int finalWritten = 0;
+  const bool ok = context &&
+                  EVP_CipherInit_ex(context.get(), EVP_des_ede3_cbc(), nullptr, key, vector, encrypt ? 1 : 0) == 1 &&
+                  EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
+                  EVP_CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
+                                   static_cast<int>(input.size())) == 1 &&
+                  EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) == 1;
+  if (!ok)
+    throw AppError((encrypt ? QStringLiteral("Unable to encrypt the logon settings: ")
+                            : QStringLiteral("Unable to decrypt the logon settings: ")) + OpenSslReason());
+  output.truncate(written + finalWritten);
+  return output;
+}
+
+}  // namespace
+
+QByteArray ToWindows1252(const QString& Text, bool* Lossless) {
+  QByteArray bytes;
+  bytes.reserve(Text.size());
+  bool lossless = true;
+  for (QChar c : Text) {
+    const char16_t u = c.unicode();
+    char byte = '?';
+    bool found = false;
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      byte = static_cast<char>(u);
+      found = true;
+    } else {
+      for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == u) {
+          byte = static_cast<char>(0x80 + i);
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) lossless = false;
+    bytes.append(byte);
+  }
+  if (Lossless) *Lossless = lossless;
+  return bytes;
+}
+
+QString FromWindows1252(const QByteArray& Bytes) {
+  QString text;
+  text.reserve(Bytes.size());
+  for (char b : Bytes) {
+    const auto byte = static_cast<unsigned char>(b);
+    text.append(byte >= 0x80 && byte <= 0x9F ? QChar(kHighControls[byte - 0x80]) : QChar(byte));
+  }
+  return text;
+}
+
+QString LogonSettingsXml(const LogonSettingsContent& Content) {
+  QString xml;
+  QXmlStreamWriter writer(&xml);
+  writer.setAutoFormatting(true);
+  writer.setAutoFormattingIndent(2);
+  writer.writeStartElement(QStringLiteral("LogonSettings"));
+  writer.writeTextElement(QStringLiteral("Product"), Content.Product);
+  writer.writeStartElement(QStringLiteral("ConnectionSettings"));
+  writer.writeTextElement(QStringLiteral("DataSource"), Content.DataSource);
+  writer.writeTextElement(QStringLiteral("InitialCatalog"), Content.InitialCatalog);
+  writer.writeTextElement(QStringLiteral("UserId"), Content.UserID);
+  writer.writeTextElement(QStringLiteral("Password"), Content.Password);
+  writer.writeTextElement(QStringLiteral("ConnectTimeout"), QString::number(Content.ConnectTimeout));
+  writer.writeTextElement(QStringLiteral("Encrypt"), Content.Encrypt ? QStringLiteral("true") : QStringLiteral("false"));
+  writer.writeEndElement();
+  writer.writeStartElement(QStringLiteral("LogonAccounts"));
+  for (const TLogonAccount& account : Content.Accounts) {
+    writer.writeStartElement(QStringLiteral("LogonAccount"));
+    writer.writeTextElement(QStringLiteral("Username"), account.Username);
+    writer.writeTextElement(QStringLiteral("Password"), account.Password);
+    writer.writeTextElement(QStringLiteral("Description"), account.Description);
+    writer.writeEndElement();
+  }
+  writer.writeEndElement();
+  writer.writeEndElement();
+  return xml;
+}
+
+QByteArray EncryptSettingsText(const QString& Text) {
+  bool lossless = true;
+  QByteArray plain = ToWindows1252(Text, &lossless);
+  if (!lossless)
+    throw AppError(QStringLiteral("The logon settings hold characters that the Windows-1252 code page cannot store"));
+  // The fill lands after the end tag, where a reader ignores it.
+  const qsizetype remainder = plain.size() % kBlockSize;
+  if (remainder != 0) plain.append(kBlockSize - remainder, ' ');
+  return RunCipher(plain, true);
+}
+
+QString DecryptSettingsText(const QByteArray& CipherText) {
+  if (CipherText.isEmpty()) throw AppError(QStringLiteral("The logon settings file is empty"));
+  if (CipherText.size() % kBlockSize != 0)
+    throw AppError(QStringLiteral("The logon settings file is damaged: its length of %1 bytes is not a whole "
+                                  "number of %2-byte cipher blocks")
+                       .arg(CipherText.size())
+                       .arg(kBlockSize));
+  const QString text = FromWindows1252(RunCipher(CipherText, false));
+  const qsizetype end = text.indexOf(kEndTag);
+  return end < 0 ? text.left(kEndTag.size() - 1) : text.left(end + kEndTag.size());
+}
+
+QString DecryptSettingsFile(const QString& FileName) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw AppError(QStringLiteral("Unable to read %1: %2").arg(FileName, file.errorString()));
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw AppError(QStringLiteral("Unable to read %1: %2").arg(FileName, file.errorString()));
+  return DecryptSettingsText(bytes);
+}
+
+void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent& Content) {
+  const QByteArray bytes = EncryptSettingsText(LogonSettingsXml(Content));
+  QSaveFile file(FileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw AppError(QStringLiteral("Unable to write %1: %2").arg(FileName, file.errorString()));
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "logon/LogonSettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The logon settings file on disk: an XML document in the Windows-1252 code page, encrypted
+// with triple DES in CBC mode under the program's own key, with no header. The program only
+// reads these files; the administrator's tool writes them.
+
+// What a logon settings file holds, for writing one.
+struct LogonSettingsContent {
+  QString Product = QStringLiteral("KeldaVarnel");
+  QString DataSource;
+  QString InitialCatalog;
+  QString UserID;
+  QString Password;
+  int ConnectTimeout = 30;
+  bool Encrypt = false;
+  QList<TLogonAccount> Accounts;
+};
+
+// The XML document of a logon settings file.
+QString LogonSettingsXml(const LogonSettingsContent& Content);
+
+// Encrypts Text as a logon settings file: the text in Windows-1252, filled with blanks up to
+// whole cipher blocks. Raises an error when the text holds characters Windows-1252 lacks.
+QByteArray EncryptSettingsText(const QString& Text);
+
+// Decrypts the bytes of a logon settings file and keeps the text up to and including the
+// first "</LogonSettings>" (without that end tag only the first 15 characters, which no
+// parser accepts). Raises an error for an empty file or one that is not whole cipher blocks.
+QString DecryptSettingsText(const QByteArray& CipherText);
+
+// Reads and decrypts a logon settings file (DecryptSettingsText on its bytes).
+QString DecryptSettingsFile(const QString& FileName);
+
+// Writes Content as a logon settings file, completely or not at all (a temporary file in the
+// same folder, renamed over FileName at the end).
+void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent& Content);
+
+// Text in the Windows-1252 code page. Characters it lacks become "?"; Lossless (when given)
+// tells whether every character was kept.
+QByteArray ToWindows1252(const QString& Text, bool* Lossless = nullptr);
+QString FromWindows1252(const QByteArray& Bytes);
