@@ -2,7 +2,13 @@
 
 #include "data/EmbeddedDatabase.h"
 #include "data/Error.h"
+#include "logon/LogonSettingsFile.h"
+#include "logon/Password.h"
 #include "tools/DemoSite.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <cstdio>
 
 namespace {
 
@@ -11,7 +17,23 @@ const char kUsage[] =
     "\n"
     "  init-db PATH [--demo] [--force]\n"
     "      Creates an embedded database at PATH. --demo fills it with a demo site;\n"
-    "      --force replaces an existing file.\n";
+    "      --force replaces an existing file.\n"
+    "\n"
+    "  write-logon FILE --data-source SOURCE [--catalog NAME] [--user USER]\n"
+    "                   [--password PASSWORD] [--timeout SECONDS] [--encrypt]\n"
+    "                   [--account USER:PASSWORD[:DESCRIPTION]]... [--force]\n"
+    "      Writes an encrypted logon settings file (normally Logon.dbc next to the program).\n"
+    "      SOURCE is a SQL Server name, or sqlite:PATH for an embedded database (a relative\n"
+    "      PATH is taken from the file's folder). Each --account adds a site login; its\n"
+    "      password cannot hold \":\". --timeout defaults to 30 seconds. --force replaces an\n"
+    "      existing file.\n"
+    "\n"
+    "  show-logon FILE\n"
+    "      Prints the decrypted XML of a logon settings file.\n"
+    "\n"
+    "  hash-password [PASSWORD]\n"
+    "      Prints the password's hash as the Staff table stores it. Without PASSWORD the\n"
+    "      first line of the standard input is hashed.\n";
 
 int InitDb(const QStringList& args, QTextStream& out, QTextStream& err) {
   QString path;
@@ -39,6 +61,122 @@ int InitDb(const QStringList& args, QTextStream& out, QTextStream& err) {
   return 0;
 }
 
+// The options of one command: "--name VALUE" or "--name=VALUE" for the names that take a
+// value, "--name" alone for flags, and the rest as positional arguments.
+struct ParsedOptions {
+  QStringList positional;
+  QList<QPair<QString, QString>> values;  // name and value, in the order given
+  QSet<QString> flags;
+  QString error;  // set when the arguments do not fit
+
+  QStringList All(const QString& name) const {
+    QStringList all;
+    for (const auto& [key, value] : values)
+      if (key == name) all << value;
+    return all;
+  }
+  QString Value(const QString& name) const { return All(name).value(0); }
+};
+
+ParsedOptions ParseOptions(const QStringList& args, const QStringList& valueNames, const QStringList& flagNames) {
+  ParsedOptions parsed;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    if (!arg.startsWith(QLatin1String("--"))) {
+      parsed.positional << arg;
+      continue;
+    }
+    const qsizetype equals = arg.indexOf(QLatin1Char('='));
+    const QString name = arg.mid(2, equals < 0 ? -1 : equals - 2);
+    if (flagNames.contains(name) && equals < 0) {
+      parsed.flags.insert(name);
+    } else if (valueNames.contains(name)) {
+      if (equals >= 0) {
+        parsed.values.append({name, arg.mid(equals + 1)});
+      } else if (i + 1 < args.size()) {
+        parsed.values.append({name, args[++i]});
+      } else {
+        parsed.error = QStringLiteral("option --%1 needs a value").arg(name);
+        return parsed;
+      }
+    } else {
+      parsed.error = QStringLiteral("unknown option ") + arg;
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+int UsageError(QTextStream& err, const QString& command, const QString& problem) {
+  err << command << ": " << problem << "\n" << kUsage;
+  return 2;
+}
+
+int WriteLogon(const QStringList& args, QTextStream& out, QTextStream& err) {
+  const QString command = QStringLiteral("write-logon");
+  const ParsedOptions options = ParseOptions(
+      args, {QStringLiteral("data-source"), QStringLiteral("catalog"), QStringLiteral("user"), QStringLiteral("password"),
+             QStringLiteral("timeout"), QStringLiteral("account")},
+      {QStringLiteral("encrypt"), QStringLiteral("force")});
+  if (!options.error.isEmpty()) return UsageError(err, command, options.error);
+  if (options.positional.size() != 1) return UsageError(err, command, QStringLiteral("give exactly one FILE"));
+  for (const QString& single : {QStringLiteral("data-source"), QStringLiteral("catalog"), QStringLiteral("user"),
+                                QStringLiteral("password"), QStringLiteral("timeout")}) {
+    if (options.All(single).size() > 1)
+      return UsageError(err, command, QStringLiteral("--%1 may be given only once").arg(single));
+  }
+  const QString file = options.positional[0];
+  LogonSettingsContent content;
+  content.DataSource = options.Value(QStringLiteral("data-source"));
+  if (content.DataSource.isEmpty()) return UsageError(err, command, QStringLiteral("--data-source is missing"));
+  content.InitialCatalog = options.Value(QStringLiteral("catalog"));
+  content.UserID = options.Value(QStringLiteral("user"));
+  content.Password = options.Value(QStringLiteral("password"));
+  content.Encrypt = options.flags.contains(QStringLiteral("encrypt"));
+  if (!options.All(QStringLiteral("timeout")).isEmpty()) {
+    bool ok = false;
+    content.ConnectTimeout = options.Value(QStringLiteral("timeout")).toInt(&ok);
+    if (!ok || content.ConnectTimeout < 0)
+      return UsageError(err, command, QStringLiteral("--timeout takes a whole number of seconds"));
+  }
+  for (const QString& text : options.All(QStringLiteral("account"))) {
+    // USER:PASSWORD[:DESCRIPTION]; the description may hold further colons.
+    const qsizetype first = text.indexOf(QLatin1Char(':'));
+    if (first <= 0)
+      return UsageError(err, command, QStringLiteral("--account takes USER:PASSWORD[:DESCRIPTION], not \"%1\"").arg(text));
+    const qsizetype second = text.indexOf(QLatin1Char(':'), first + 1);
+    TLogonAccount account;
+    account.Username = text.left(first);
+    account.Password = second < 0 ? text.mid(first + 1) : text.mid(first + 1, second - first - 1);
+    account.Description = second < 0 ? QString() : text.mid(second + 1);
+    content.Accounts << account;
+  }
+  if (QFileInfo::exists(file) && !options.flags.contains(QStringLiteral("force")))
+    return UsageError(err, command, file + QStringLiteral(" exists; give --force to replace it"));
+  WriteLogonSettingsFile(file, content);
+  out << "Wrote " << file << Qt::endl;
+  return 0;
+}
+
+int ShowLogon(const QStringList& args, QTextStream& out, QTextStream& err) {
+  const ParsedOptions options = ParseOptions(args, {}, {});
+  if (!options.error.isEmpty()) return UsageError(err, QStringLiteral("show-logon"), options.error);
+  if (options.positional.size() != 1) return UsageError(err, QStringLiteral("show-logon"), QStringLiteral("give exactly one FILE"));
+  out << DecryptSettingsFile(options.positional[0]) << Qt::endl;
+  return 0;
+}
+
+int HashPasswordCommand(const QStringList& args, QTextStream& out, QTextStream& err, QTextStream& in) {
+  const ParsedOptions options = ParseOptions(args, {}, {});
+  if (!options.error.isEmpty()) return UsageError(err, QStringLiteral("hash-password"), options.error);
+  if (options.positional.size() > 1)
+    return UsageError(err, QStringLiteral("hash-password"), QStringLiteral("give at most one PASSWORD"));
+  // Read from the input, a password stays out of the shell's history and the process list.
+  const QString password = options.positional.isEmpty() ? in.readLine() : options.positional[0];
+  out << HashPassword(password) << Qt::endl;
+  return 0;
+}
+
 }  // namespace
 
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -49,6 +187,12 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
   const QString command = arguments[0];
   const QStringList rest = arguments.mid(1);
   if (command == QLatin1String("init-db")) return InitDb(rest, out, err);
+  if (command == QLatin1String("write-logon")) return WriteLogon(rest, out, err);
+  if (command == QLatin1String("show-logon")) return ShowLogon(rest, out, err);
+  if (command == QLatin1String("hash-password")) {
+    QTextStream in(stdin);
+    return HashPasswordCommand(rest, out, err, in);
+  }
   err << "tallyvex-admin: unknown command " << command << "\n" << kUsage;
   return 2;
 }

@@ -126,7 +126,7 @@ QString LogonSettingsXml(const LogonSettingsContent& Content) {
   }
   writer.writeEndElement();
   writer.writeEndElement();
-  return xml;
+  return xml.trimmed();  // the writer starts with a line break
 }
 
 QByteArray EncryptSettingsText(const QString& Text) {
