@@ -1,5 +1,6 @@
 #pragma once
 #include "data/DatabaseConnection.h"
+#include "config/LocalInfo.h"
 #include "data/TableNames.h"
 #include "platform/Log.h"
 
@@ -27,6 +28,11 @@ class Session {
   TableNames Tables = TableNames::Live();
   QString CurrentProcessType;           // "Borrowing", "Doc Del", "Lending" or "EFTS"
   QString LastProcess;
+
+  // The LocalInfo columns that invoice printing selects: the common ones, then the contact
+  // columns of the current process type (refilled at every process-type switch).
+  QStringList FLocalInfoCommonFields = LocalInfo::CommonFields();
+  QStringList FLocalInfoProcessSpecificFields;
 
   // The window that owns the session's message boxes (the main window); none before it exists.
   QWidget* OwnerWindow = nullptr;

@@ -1,0 +1,516 @@
+#include "app/Main.h"
+
+#include "app/Application.h"
+#include "app/Artwork.h"
+#include "config/LocalInfo.h"
+#include "config/Session.h"
+#include "config/SiteChecks.h"
+#include "data/DM.h"
+#include "data/Error.h"
+#include "invoices/Ledger.h"
+#include "logon/Logon.h"
+#include "logon/LogonSettings.h"
+#include "platform/Logging.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/Ui.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+const QString kLastProcess = QStringLiteral("Tallyvex/Last Process");
+const QString kDocDel = QStringLiteral("Doc Del");
+const QString kDocumentDelivery = QStringLiteral("Document Delivery");
+const QString kEFTS = QStringLiteral("EFTS");
+
+// The database word of a process type given as a side-bar caption or a database word.
+QString ProcessTypeWord(const QString& processType) {
+  return processType == kDocDel || processType == kDocumentDelivery ? kDocDel : processType;
+}
+
+QString ProcessTypeDisplayName(const QString& processType) {
+  return processType == kDocDel || processType == kDocumentDelivery ? kDocumentDelivery : processType;
+}
+
+QWidget* EmptyPage(const QString& name) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  new QVBoxLayout(page);
+  return page;
+}
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), LogonSettingsFileName(Paths::ExecutableFolder() + QStringLiteral("Logon.dbc")) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(ApplicationTitle);
+  BuildLayout();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void TMainForm::BuildLayout() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(6, 0, 6, 4);
+  layout->setSpacing(4);
+  layout->addWidget(BuildHeader());
+
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(BuildSideBar());
+  middle->addWidget(BuildPages(), 1);
+  layout->addLayout(middle, 1);
+  layout->addWidget(BuildStatusLine());
+  setCentralWidget(central);
+
+  resize(890, 614);
+  setMinimumSize(800, 600);
+  CentreOnScreen();
+}
+
+QWidget* TMainForm::BuildHeader() {
+  // The strip and the controls share one cell, the controls on top, so the strip runs under
+  // them across the whole width.
+  auto* header = new QWidget;
+  header->setFixedHeight(48);
+  auto* stack = new QGridLayout(header);
+  stack->setContentsMargins(0, 0, 0, 0);
+
+  cxImage1 = new QLabel;
+  cxImage1->setObjectName(QStringLiteral("cxImage1"));
+  cxImage1->setScaledContents(true);
+  cxImage1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  cxImage1->setPixmap(Artwork::HeaderStrip(890, 48));
+  stack->addWidget(cxImage1, 0, 0);
+
+  auto* controls = new QWidget;
+  ProcessTypeLabel = new QLabel(QStringLiteral("Borrowing"));
+  ProcessTypeLabel->setObjectName(QStringLiteral("ProcessTypeLabel"));
+  QFont labelFont(QStringLiteral("Arial"));
+  labelFont.setBold(true);
+  labelFont.setPixelSize(16);
+  ProcessTypeLabel->setFont(labelFont);
+  QPalette navy = ProcessTypeLabel->palette();
+  navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+  ProcessTypeLabel->setPalette(navy);
+
+  SearchButton = new QPushButton(QStringLiteral("&Search Invoices"));
+  SearchButton->setObjectName(QStringLiteral("SearchButton"));
+  PrinterSetupButton = new QPushButton(QStringLiteral("Printer Setup"));
+  PrinterSetupButton->setObjectName(QStringLiteral("PrinterSetupButton"));
+  connect(PrinterSetupButton, &QPushButton::clicked, this, &TMainForm::PrinterSetupButtonClick);
+
+  auto* row = new QHBoxLayout(controls);
+  row->setContentsMargins(10, 4, 10, 4);
+  row->addWidget(ProcessTypeLabel);
+  row->addStretch();
+  row->addWidget(SearchButton);
+  row->addWidget(PrinterSetupButton);
+  stack->addWidget(controls, 0, 0);
+  return header;
+}
+
+QWidget* TMainForm::BuildSideBar() {
+  dxSideBar1 = new QWidget;
+  dxSideBar1->setObjectName(QStringLiteral("dxSideBar1"));
+  dxSideBar1->setFixedWidth(132);
+  dxSideBar1->setAutoFillBackground(true);
+  QPalette sideBarColours = dxSideBar1->palette();
+  sideBarColours.setColor(QPalette::Window, QColor(227, 239, 255));
+  dxSideBar1->setPalette(sideBarColours);
+
+  // One group, "Process Type", whose caption is not shown; it keeps one selected link.
+  dxSideBarGroupProcessType = new QWidget(dxSideBar1);
+  dxSideBarGroupProcessType->setObjectName(QStringLiteral("dxSideBarGroupProcessType"));
+  dxSideBarGroupProcessType->setWindowTitle(QStringLiteral("Process Type"));
+  auto* groupLayout = new QVBoxLayout(dxSideBarGroupProcessType);
+  groupLayout->setContentsMargins(4, 8, 4, 8);
+  FProcessTypeLinks = new QButtonGroup(this);
+  FProcessTypeLinks->setExclusive(true);
+
+  auto addItem = [&](const char* name, const QString& caption) {
+    auto* item = new QToolButton(dxSideBarGroupProcessType);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setText(caption);
+    item->setCheckable(true);
+    item->setAutoRaise(true);
+    item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    item->setIconSize(QSize(32, 32));
+    item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    groupLayout->addWidget(item);
+    FProcessTypeLinks->addButton(item);
+    return item;
+  };
+  dxSideBarBorrowing = addItem("dxSideBarBorrowing", QStringLiteral("Borrowing"));
+  dxSideBarDocumentDelivery = addItem("dxSideBarDocumentDelivery", kDocumentDelivery);
+  dxSideBarLending = addItem("dxSideBarLending", QStringLiteral("Lending"));
+  dxSideBarEFTS = addItem("dxSideBarEFTS", kEFTS);
+  groupLayout->addStretch();
+  MarkSelectedProcessType();
+
+  connect(FProcessTypeLinks, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* item, bool checked) {
+    if (checked) dxSideBar1ChangeSelectedItem(static_cast<QToolButton*>(item));
+  });
+
+  auto* sideBarLayout = new QVBoxLayout(dxSideBar1);
+  sideBarLayout->setContentsMargins(0, 0, 0, 0);
+  sideBarLayout->addWidget(dxSideBarGroupProcessType);
+  return dxSideBar1;
+}
+
+QWidget* TMainForm::BuildPages() {
+  auto* area = new QWidget;
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  InvoicePageControl = new QTabWidget;
+  InvoicePageControl->setObjectName(QStringLiteral("InvoicePageControl"));
+  NonInvoicedTab = EmptyPage(QStringLiteral("NonInvoicedTab"));
+  GeneratedTab = EmptyPage(QStringLiteral("GeneratedTab"));
+  ReportsTabSheet = EmptyPage(QStringLiteral("ReportsTabSheet"));
+  InvoicePageControl->addTab(NonInvoicedTab, QStringLiteral("&Non-Invoiced"));
+  InvoicePageControl->addTab(GeneratedTab, QStringLiteral("&Previous Invoices"));
+  InvoicePageControl->addTab(ReportsTabSheet, QStringLiteral("&Reports"));
+  InvoicePageControl->setCurrentWidget(GeneratedTab);
+  connect(InvoicePageControl, &QTabWidget::currentChanged, this, [this] { ShowStatus(QString()); });
+
+  EFTSPanel = EmptyPage(QStringLiteral("EFTSPanel"));
+  EFTSPanel->hide();
+
+  layout->addWidget(InvoicePageControl);
+  layout->addWidget(EFTSPanel);
+  return area;
+}
+
+QWidget* TMainForm::BuildStatusLine() {
+  auto* line = new QWidget;
+  auto* layout = new QHBoxLayout(line);
+  layout->setContentsMargins(0, 0, 0, 0);
+  StatusGroupBox = new QGroupBox;
+  StatusGroupBox->setObjectName(QStringLiteral("StatusGroupBox"));
+  StatusLabel = new QLabel(StatusGroupBox);
+  StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+  auto* statusLayout = new QHBoxLayout(StatusGroupBox);
+  statusLayout->setContentsMargins(6, 2, 6, 2);
+  statusLayout->addWidget(StatusLabel);
+  StatusProgressBar = new QProgressBar;
+  StatusProgressBar->setObjectName(QStringLiteral("StatusProgressBar"));
+  StatusProgressBar->setTextVisible(false);
+  StatusProgressBar->setFixedWidth(200);
+  StatusProgressBar->reset();
+  layout->addWidget(StatusGroupBox, 1);
+  layout->addWidget(StatusProgressBar);
+  return line;
+}
+
+void TMainForm::CentreOnScreen() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Session and the operations other windows call
+
+Session& TMainForm::CurrentSession() const {
+  if (!FSession) throw AppError(QStringLiteral("The session has not been started."));
+  return *FSession;
+}
+
+InvoiceLedger& TMainForm::Ledger() const {
+  if (!FLedger) throw AppError(QStringLiteral("The session has not been started."));
+  return *FLedger;
+}
+
+QString TMainForm::InitKey(const QString& Key, bool DisplayError) {
+  return CurrentSession().InitKey(Key, DisplayError);
+}
+
+void TMainForm::ShowStatus(const QString& Text) {
+  StatusLabel->setText(Text);
+  CurrentUi().ProcessEvents();
+  StatusProgressBar->setTextVisible(!Text.isEmpty());
+}
+
+void TMainForm::ShowProgress(int position, int maximum) {
+  if (maximum <= 0) {
+    StatusProgressBar->reset();
+    return;
+  }
+  StatusProgressBar->setRange(0, maximum);
+  StatusProgressBar->setValue(qBound(0, position, maximum));
+}
+
+void TMainForm::CreateSession() {
+  FSession = std::make_unique<Session>(VarnelDM->VarnelConnection);
+  FSession->OwnerWindow = this;
+  FSession->LastProcess = FLastProcessAtCreate;
+  FSession->ShowStatus = [this](const QString& text) { ShowStatus(text); };
+  FSession->ShowProgress = [this](int position, int maximum) { ShowProgress(position, maximum); };
+  FLedger = std::make_unique<InvoiceLedger>(*FSession);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void TMainForm::FormCreate() {
+  ConfigureLogging();
+  Log("TMainForm").Info(QStringLiteral("Tallyvex Logging Initialized"));
+
+  // The first run creates the program's key with "Borrowing" but starts on the first process
+  // type the staff member may use; later runs start where the last one closed.
+  auto key = Settings::UserVarnelKey();
+  if (key->childGroups().contains(QStringLiteral("Tallyvex"))) {
+    FLastProcessAtCreate = key->value(kLastProcess).toString();
+    Log("TMainForm").Debug(QStringLiteral("Last Process retrieved from registry: %1").arg(FLastProcessAtCreate));
+  } else {
+    key->setValue(kLastProcess, QStringLiteral("Borrowing"));
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  // The start-up runs once the window is on the screen, from the message loop, so that its
+  // dialogs are modal over a visible main window.
+  QTimer::singleShot(0, this, &TMainForm::FormShow);
+}
+
+void TMainForm::FormShow() {
+  CreateSession();
+  Session& session = *FSession;
+
+  // 1. Logon settings.
+  try {
+    VarnelDM->InitializeLogonSettings(LogonSettingsFileName);
+  } catch (const AppError& error) {
+    StartupFailure(error.Message(), QStringLiteral("Tallyvex"));
+    return;
+  }
+
+  // 2. Database connection (its after-connect step sets the session options).
+  try {
+    VarnelDM->VarnelConnection.Open();
+  } catch (const AppError& error) {
+    StartupFailure(QStringLiteral("Unable to connect to database:\r\n\r\n") + error.Message(), QStringLiteral("Tallyvex"));
+    return;
+  }
+
+  // 3 and 4. Version check and logon. Nobody is logged on yet, so an error here ends the
+  // program like every other failure before the logon.
+  try {
+    const QString clientVersion = ClientVersion();
+    if (!VersionAccepted(session, clientVersion)) {
+      Stop();
+      return;
+    }
+    TLogonForm logon(session, *VarnelDM);
+    const TLogonSettings& settings = *VarnelDM->LogonSettings();
+    logon.SetConnectionHint(settings.DataSource() + QLatin1Char('\\') + settings.InitialCatalog());
+    logon.SetVersion(QStringLiteral("Version ") + clientVersion);
+    if (logon.Execute() != QDialog::Accepted) {
+      Stop();
+      return;
+    }
+  } catch (const AppError& error) {
+    StartupFailure(error.Message(), QStringLiteral("Tallyvex"));
+    return;
+  }
+
+  // From here on the staff member is logged on: an error ends the start-up where it stands
+  // and the application's error handler shows it; the window stays open.
+  try {
+    FTitleBase = QStringLiteral("Varnel Tallyvex - ");
+    LoadPrintDataPath();
+    SetOperatingMode(session);
+    if (!ApplyStaffAccess()) return;
+    SelectFirstProcessType();
+    PrinterSetupButton->setEnabled(CurrentUi().PrinterCount() > 0);
+  } catch (const AppError& error) {
+    ShowApplicationError(error.Message());
+  }
+}
+
+void TMainForm::LoadPrintDataPath() {
+  FPrintDataPath = InitKey(QStringLiteral("TallyvexPrintDataPath"));
+  const QString defaultPath = Paths::InVarnelRoot(QStringLiteral("Print")) + QDir::separator();
+  if (!FPrintDataPath.isEmpty() && QDir(FPrintDataPath).exists()) {
+    if (!FPrintDataPath.endsWith(QLatin1Char('/')) && !FPrintDataPath.endsWith(QLatin1Char('\\')))
+      FPrintDataPath += QDir::separator();
+    return;
+  }
+  CurrentUi().MessageBox(this,
+                         QStringLiteral("Print data path (%1) does not exist. Defaulting to %2.")
+                             .arg(FPrintDataPath, Paths::InVarnelRoot(QStringLiteral("Print"))),
+                         QStringLiteral("Print Data Path Error"), MsgIcon::Warning);
+  FPrintDataPath = defaultPath;
+}
+
+bool TMainForm::ApplyStaffAccess() {
+  const StaffAccess access = ReadStaffAccess(*FSession);
+  dxSideBarBorrowing->setVisible(access.Borrowing);
+  dxSideBarDocumentDelivery->setVisible(access.DocDel);
+  dxSideBarLending->setVisible(access.Lending);
+  dxSideBarEFTS->setVisible(access.EFTS);
+  if (access.AnyBillingModule()) return true;
+  CurrentUi().MessageBox(this, QStringLiteral("You do not have access to any of the billing modules."),
+                         QStringLiteral("Invalid Access"), MsgIcon::Error);
+  close();
+  return false;
+}
+
+void TMainForm::SelectFirstProcessType() {
+  Session& session = *FSession;
+  const QString last = session.LastProcess;
+  QToolButton* stored = nullptr;
+  if (last == QLatin1String("Borrowing")) stored = dxSideBarBorrowing;
+  else if (last == QLatin1String("Doc Delivery") || last == kDocumentDelivery) stored = dxSideBarDocumentDelivery;
+  else if (last == QLatin1String("Lending")) stored = dxSideBarLending;
+  else if (last == kEFTS) stored = dxSideBarEFTS;
+
+  if (stored && ItemVisible(stored)) {
+    SelectProcessType(stored->text());
+  } else {
+    for (QToolButton* item : {dxSideBarBorrowing, dxSideBarDocumentDelivery, dxSideBarLending, dxSideBarEFTS}) {
+      if (ItemVisible(item)) {
+        SelectProcessType(item->text());
+        session.LastProcess = item->text();
+        break;
+      }
+    }
+  }
+  // The selection above ran the switch already; the page contents rely on it running once
+  // more for the process type now current.
+  ChangeProcessType(session.CurrentProcessType);
+}
+
+void TMainForm::Stop() {
+  FStartupStopped = true;
+  hide();
+  // Ends the message loop when the program runs one; FormClose does not run.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
+}
+
+void TMainForm::StartupFailure(const QString& text, const QString& caption) {
+  CurrentUi().MessageBox(nullptr, text, caption, MsgIcon::Error);
+  Stop();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (FStartupStopped) {
+    event->accept();
+    return;
+  }
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+bool TMainForm::FormCloseQuery() {
+  if (!FSession) return true;
+  QString text;
+  if (FSession->IsGeneratingInvoices)
+    text = QStringLiteral("You cannot close Tallyvex while you are generating invoices.");
+  else if (FSession->IsDeletingInvoices)
+    text = QStringLiteral("You cannot close Tallyvex while you are deleting invoices.");
+  else
+    return true;
+  CurrentUi().MessageBox(this, text, QStringLiteral("Generating Invoices"), MsgIcon::Error);
+  return false;
+}
+
+void TMainForm::FormClose() {
+  if (!FSession) return;
+  Session& session = *FSession;
+  session.LastProcess = session.CurrentProcessType == kDocDel ? QStringLiteral("Doc Delivery") : session.CurrentProcessType;
+  Settings::UserVarnelKey()->setValue(kLastProcess, session.LastProcess);
+  VarnelDM->QCustomization.Close();
+  VarnelDM->VarnelConnection.Close();
+}
+
+void TMainForm::FormDestroy() {
+  // The ledger works on the session, so it goes first.
+  FLedger.reset();
+  FSession.reset();
+}
+
+void TMainForm::PrinterSetupButtonClick() { CurrentUi().PrinterSetup(this); }
+
+// ---------------------------------------------------------------------------------------------
+// Process types
+
+QToolButton* TMainForm::SideBarItem(const QString& caption) const {
+  for (QAbstractButton* item : FProcessTypeLinks->buttons())
+    if (item->text() == caption) return static_cast<QToolButton*>(item);
+  return nullptr;
+}
+
+bool TMainForm::ItemVisible(QToolButton* item) const { return !item->isHidden(); }
+
+void TMainForm::SelectProcessType(const QString& Caption) {
+  if (QToolButton* item = SideBarItem(Caption)) item->setChecked(true);
+}
+
+void TMainForm::dxSideBar1ChangeSelectedItem(QToolButton* item) {
+  if (CurrentSession().CurrentProcessType != item->text()) ChangeProcessType(item->text());
+}
+
+void TMainForm::MarkSelectedProcessType() {
+  for (QAbstractButton* item : FProcessTypeLinks->buttons()) {
+    const int image = item == FProcessTypeLinks->checkedButton() ? 1 : 0;
+    item->setIcon(QIcon(Artwork::SideBarImage(image)));
+    item->setProperty("imageIndex", image);
+  }
+}
+
+void TMainForm::ChangeProcessType(const QString& ProcessType) {
+  Session& session = CurrentSession();
+  const QString word = ProcessTypeWord(ProcessType);
+  const QString displayName = ProcessTypeDisplayName(ProcessType);
+
+  QString title = FTitleBase + displayName;
+  if (InitKey(QStringLiteral("SharedServerSupport")) == QLatin1String("Yes"))
+    title += QStringLiteral(" (%1/%2)").arg(session.SessionUsername, session.SessionNVTGC);
+  else
+    title += QStringLiteral(" (%1)").arg(session.SessionUsername);
+  if (session.BillingMode != QLatin1String("LIVE")) title += QStringLiteral(" **** TEST MODE ****");
+  setWindowTitle(title);
+
+  ProcessTypeLabel->setText(displayName);
+  MarkSelectedProcessType();
+  session.CurrentProcessType = word;
+
+  const bool efts = word == kEFTS;
+  SearchButton->setVisible(!efts);
+  InvoicePageControl->setVisible(!efts);
+  EFTSPanel->setVisible(efts);
+
+  session.FLocalInfoProcessSpecificFields = LocalInfo::ProcessSpecificFields(word);
+}

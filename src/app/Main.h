@@ -1,0 +1,113 @@
+#pragma once
+#include <QMainWindow>
+#include <memory>
+
+class InvoiceLedger;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class Session;
+
+// The main window: it runs the start-up (logon settings, connection, version check, logon,
+// operating mode, staff access, first process type), owns the session for the run, switches
+// between the process types of the side bar and keeps the status line. Other windows reach
+// the session's operations through the global MainForm.
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The logon settings file the start-up loads: "Logon.dbc" in the executable's folder.
+  QString LogonSettingsFileName;
+
+  // The session of this run; it exists from the start of the start-up sequence on.
+  Session& CurrentSession() const;
+  bool HasSession() const { return FSession != nullptr; }
+  // The invoice ledger operations on the session.
+  InvoiceLedger& Ledger() const;
+
+  // The value of a site configuration key (see Session::InitKey).
+  QString InitKey(const QString& Key, bool DisplayError = true);
+  // Writes the status line and lets the window repaint; an empty text clears it.
+  void ShowStatus(const QString& Text);
+  // The folder of the print data files, with a trailing separator.
+  QString PrintDataPath() const { return FPrintDataPath; }
+  // True once the start-up stopped (failure or cancelled logon): the program is ending.
+  bool StartupStopped() const { return FStartupStopped; }
+
+  // The process types.
+  void SelectProcessType(const QString& Caption);
+  void ChangeProcessType(const QString& ProcessType);
+  void MarkSelectedProcessType();
+
+  // The window's events, in the order of its life.
+  void FormCreate();
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildLayout();
+  QWidget* BuildHeader();
+  QWidget* BuildSideBar();
+  QWidget* BuildPages();
+  QWidget* BuildStatusLine();
+  void CentreOnScreen();
+
+  void CreateSession();
+  // Start-up steps after the logon; the start-up goes on unless they say otherwise.
+  bool ApplyStaffAccess();
+  void SelectFirstProcessType();
+  void LoadPrintDataPath();
+  // Ends the start-up: the program terminates without FormClose.
+  void Stop();
+  void StartupFailure(const QString& text, const QString& caption);
+
+  void dxSideBar1ChangeSelectedItem(QToolButton* item);
+  void PrinterSetupButtonClick();
+  void ShowProgress(int position, int maximum);
+  QToolButton* SideBarItem(const QString& caption) const;
+  bool ItemVisible(QToolButton* item) const;
+
+  std::unique_ptr<Session> FSession;
+  std::unique_ptr<InvoiceLedger> FLedger;
+  QString FTitleBase;
+  QString FPrintDataPath;
+  QString FLastProcessAtCreate;  // "Last Process" as FormCreate read it
+  bool FShown = false;
+  bool FStartupStopped = false;
+
+  QLabel* cxImage1;
+  QLabel* ProcessTypeLabel;
+  QPushButton* SearchButton;
+  QPushButton* PrinterSetupButton;
+  QWidget* dxSideBar1;
+  QWidget* dxSideBarGroupProcessType;
+  QButtonGroup* FProcessTypeLinks;
+  QToolButton* dxSideBarBorrowing;
+  QToolButton* dxSideBarDocumentDelivery;
+  QToolButton* dxSideBarLending;
+  QToolButton* dxSideBarEFTS;
+  QTabWidget* InvoicePageControl;
+  QWidget* NonInvoicedTab;
+  QWidget* GeneratedTab;
+  QWidget* ReportsTabSheet;
+  QWidget* EFTSPanel;
+  QGroupBox* StatusGroupBox;
+  QLabel* StatusLabel;
+  QProgressBar* StatusProgressBar;
+};
+
+// The program's main window.
+extern TMainForm* MainForm;

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+class Session;
+
+// The checks the start-up makes on the site's configuration between connecting and handing
+// the main window to the staff member.
+
+// The executable's version as four dotted numbers ("3.2.0.5"); empty when it carries none.
+QString ClientVersion();
+
+// Compares the client version with the site key "VersionTallyvex". On a mismatch shows the
+// "Version Mismatch" box; start-up may go on only when the versions are equal or the override
+// file "overrideversion.txt" exists in the Varnel folder.
+bool VersionAccepted(Session& session, const QString& clientVersion);
+
+// Chooses LIVE or TEST mode from the site key "TallyvexLive" ("YES" after trimming and
+// upper-casing means LIVE) and sets the table names; TEST mode is announced in a message box.
+void SetOperatingMode(Session& session);
+
+// The process types the logged-on staff member may bill.
+struct StaffAccess {
+  bool Borrowing = false;
+  bool DocDel = false;
+  bool Lending = false;
+  bool EFTS = false;  // lending access on a site with "EFTSActive" = "Yes"
+
+  bool AnyBillingModule() const { return Borrowing || DocDel || Lending; }
+};
+
+// Reads the staff member's access columns and the site key "EFTSActive".
+StaffAccess ReadStaffAccess(Session& session);
+
+// A staff user name as it goes between apostrophes in the Staff statements: apostrophes,
+// back quotes and double quotes doubled, so the logon and the access check find the same row.
+QString StaffUsernameText(const QString& username);
