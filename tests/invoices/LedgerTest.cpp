@@ -1,0 +1,294 @@
+// The ledger's operations on one invoice: totals, status words, history lines, numbering,
+// quoting, and refusing bad numbers before anything reaches the database.
+#include "LedgerFixture.h"
+
+#include "data/Error.h"
+
+#include <functional>
+
+namespace {
+
+constexpr int kInvoice = 1001;
+const QString kInv = QStringLiteral("1001");
+
+enum class StatusDate { Refreshed, Kept };
+
+struct LedgerCase {
+  const char* name;
+  // Further steps after the starting invoice (total 100, balance 40 after payment 1 of 60).
+  std::function<void(InvoiceLedger&)> arrange;
+  std::function<void(InvoiceLedger&)> act;
+  const char* total;
+  const char* balance;
+  const char* status;
+  QStringList newTrackingLines;
+  StatusDate statusDate;
+};
+
+void Nothing(InvoiceLedger&) {}
+
+const LedgerCase kCases[] = {
+    {"adding an item raises both totals",
+     Nothing,
+     [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", "5.00", "", ""); },
+     "105", "45", "Invoice Modified", {"Late fee (1) for $5.00 added", "Invoice Modified"}, StatusDate::Refreshed},
+    {"adding to a modified invoice adds no second status line",
+     [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Invoice Modified", ""); },
+     [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", "5", "", ""); },
+     "105", "45", "Invoice Modified", {"Late fee (1) for $5.00 added"}, StatusDate::Refreshed},
+    {"a payment equal to the balance pays the invoice without a description",
+     Nothing,
+     [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "1002", ""); },
+     "100", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+    {"a part payment",
+     Nothing,
+     [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromUnits(155000), "Cash", "", ""); },
+     "100", "24.5", "Partial Payment", {"Payment 2 for $15.50 added.", "Partial Payment"}, StatusDate::Refreshed},
+    {"a payment beyond a paid invoice overpays it",
+     [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "", ""); },
+     [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(10), "Check", "", ""); },
+     "100", "-10", "Overpaid", {"Payment 3 for $10.00 added.", "Overpaid"}, StatusDate::Refreshed},
+    {"voiding the overpayment returns the invoice to paid",
+     [](InvoiceLedger& l) {
+       l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "", "");
+       l.AddInvoicePayment(kInv, Money::FromWhole(10), "Check", "", "");
+     },
+     [](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "3", Money::FromWhole(10), "Paid twice"); },
+     "100", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+    {"voiding the only payment leaves a part payment",
+     Nothing,
+     [](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "1", Money::FromWhole(60), "Bounced"); },
+     "100", "100", "Partial Payment", {"Payment 1 for $60.00 voided.", "Partial Payment"}, StatusDate::Refreshed},
+    {"deleting the item that equals the balance pays the invoice",
+     Nothing,
+     [](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, "500124"); },
+     "60", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+    {"deleting a larger item leaves a negative balance, still modified",
+     Nothing,
+     [](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, "500123"); },
+     "40", "-20", "Invoice Modified", {"Item 500123 for $60.00 deleted", "Invoice Modified"}, StatusDate::Refreshed},
+    {"deleting a missing item changes nothing but the history",
+     Nothing,
+     [](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, "999"); },
+     "100", "40", "Invoice Modified", {"Item 999 for $0.00 deleted", "Invoice Modified"}, StatusDate::Refreshed},
+    {"changing an amount to the same value still writes status and history",
+     Nothing,
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "40.00"); },
+     "100", "40", "Invoice Modified", {"Item 500124 amount changed from $40.00 to $40.00", "Invoice Modified"},
+     StatusDate::Refreshed},
+    {"changing an amount so that nothing is due pays the invoice",
+     Nothing,
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "0"); },
+     "60", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+    {"rewriting an item with the same amount touches neither totals nor status",
+     Nothing,
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", "40", "Corrected title", "ILL-9"); },
+     "100", "40", "Invoice Generated", {"Item 500124 updated"}, StatusDate::Kept},
+    {"rewriting an item with a new amount moves totals and status first",
+     Nothing,
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", "45.5", "Corrected title", ""); },
+     "105.5", "45.5", "Invoice Modified",
+     {"Item 500124 amount changed from $40.00 to $45.50", "Invoice Modified", "Item 500124 updated"},
+     StatusDate::Refreshed},
+    {"writing the stored status again adds no line",
+     Nothing,
+     [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Invoice Generated", ""); },
+     "100", "40", "Invoice Generated", {}, StatusDate::Refreshed},
+    {"a description and a status: the description comes first",
+     Nothing,
+     [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Cancelled", "Customer went away"); },
+     "100", "40", "Cancelled", {"Customer went away", "Cancelled"}, StatusDate::Refreshed},
+    {"a description alone leaves the status alone",
+     Nothing,
+     [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "", "Phoned the customer"); },
+     "100", "40", "Invoice Generated", {"Phoned the customer"}, StatusDate::Kept},
+    {"a payment on a cancelled invoice takes the computed status",
+     [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Cancelled", ""); },
+     [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "", ""); },
+     "100", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+};
+
+class LedgerCaseTest : public LedgerTest, public testing::WithParamInterface<LedgerCase> {
+ protected:
+  // Invoice 1001: two requests of 60 and 40, paid 60 with payment 1.
+  void StartingInvoice() {
+    CreateInvoice(kInvoice, {{500123, "60.00"}, {500124, "40.00"}});
+    ledger.AddInvoicePayment(kInv, Money::FromWhole(60), QStringLiteral("Check"), QStringLiteral("1001"), QString());
+    ledger.UpdateInvoiceTracking(kInv, QStringLiteral("Invoice Generated"), QString());
+  }
+};
+
+TEST_P(LedgerCaseTest, LeavesTotalsStatusAndHistory) {
+  const LedgerCase& c = GetParam();
+  StartingInvoice();
+  c.arrange(ledger);
+  const QStringList before = Tracking(kInvoice);
+  const QString statusDateBefore = Invoice(kInvoice).StatusDate;
+
+  Clock::SetFixed(QDateTime(QDate(2026, 12, 2), QTime(14, 30)));
+  c.act(ledger);
+
+  const InvoiceRow after = Invoice(kInvoice);
+  EXPECT_EQ(after.TotalAmount, Amount(c.total));
+  EXPECT_EQ(after.BalanceDue, Amount(c.balance));
+  EXPECT_EQ(after.Status, QString::fromLatin1(c.status));
+  EXPECT_EQ(Tracking(kInvoice).mid(before.size()), c.newTrackingLines);
+  EXPECT_EQ(after.StatusDate != statusDateBefore, c.statusDate == StatusDate::Refreshed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledger, LedgerCaseTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<LedgerCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+TEST_F(LedgerTest, AddedItemsAreNumberedAfterTheirOwnKindOnly) {
+  CreateInvoice(kInvoice, {{98765, "10"}, {98766, "12.5"}});
+  ledger.AddInvoiceDetail(kInv, "Late fee", "2", "", "");
+  ledger.AddInvoiceDetail(kInv, "Postage", "3.25", "Sent twice", "");
+  // Another invoice's added items do not count.
+  CreateInvoice(2002, {{1, "1"}});
+  ledger.AddInvoiceDetail(QStringLiteral("2002"), "Late fee", "2", "", "");
+
+  const Dataset items = db.Query(QStringLiteral("SELECT DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
+                                                "ILLNumber, PaymentNumber FROM InvoiceDetails WHERE InvoiceNumber = 1001 "
+                                                "ORDER BY rowid"));
+  ASSERT_EQ(items.RowCount(), 4);
+  auto text = [&](int row, int column) { return Field(items.kinds[column], items.rows[row][column], "").AsString(); };
+  EXPECT_EQ(QStringList({text(0, 0), text(0, 1), text(0, 2), text(0, 3), text(0, 5)}),
+            QStringList({"Transaction", "98765", "10", "Request 98765", "ILL-98765"}));
+  EXPECT_EQ(QStringList({text(2, 0), text(2, 1), text(2, 2)}), QStringList({"Late fee", "1", "2"}));
+  EXPECT_EQ(QStringList({text(3, 0), text(3, 1), text(3, 2), text(3, 3), text(3, 4), text(3, 5), text(3, 6)}),
+            QStringList({"Postage", "2", "3.25", "Sent twice", "", "", "0"}));
+  EXPECT_EQ(Invoice(kInvoice).TotalAmount, Amount("27.75"));
+}
+
+TEST_F(LedgerTest, PaymentsAndVoidsShareOneNumberSequence) {
+  CreateInvoice(kInvoice, {{7, "80"}});
+  ledger.AddInvoicePayment(kInv, Money::FromWhole(25), "Check", "CHK-77", "Paid at the desk");
+  ledger.VoidInvoicePayment(kInv, "1", Money::FromWhole(25), "Cheque bounced");
+  ledger.AddInvoicePayment(kInv, Money::FromWhole(30), "Cash", "", "");
+
+  const Dataset payments = db.Query(
+      "SELECT PaymentNumber, PaymentAmount, PaymentMethod, ReferenceNumber, PaymentNotes, Staff FROM InvoicePayments "
+      "WHERE InvoiceNumber = 1001 ORDER BY PaymentNumber");
+  QStringList rows;
+  for (const QVariantList& row : payments.rows) {
+    QStringList values;
+    for (int c = 0; c < row.size(); ++c) values << Field(payments.kinds[c], row[c], "").AsString();
+    rows << values.join('|');
+  }
+  EXPECT_EQ(rows, QStringList({"1|25|Check|CHK-77|(VOID) Paid at the desk|jsmith",
+                               "2|-25|VOID|VOID|Cheque bounced|jsmith", "3|30|Cash|||jsmith"}));
+  EXPECT_EQ(Invoice(kInvoice).BalanceDue, Money::FromWhole(50));
+}
+
+TEST_F(LedgerTest, QuotesInTypedTextAreStoredAsTyped) {
+  session.SessionUsername = QStringLiteral("d'Arcy");
+  CreateInvoice(kInvoice, {{7, "80"}});
+  ledger.AddInvoiceDetail(kInv, "Patron's fee", "5", "Mrs O'Hara's copy", "");
+  ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cheque 'A'", "O'Neil", "It's paid");
+  ledger.VoidInvoicePayment(kInv, "1", Money::FromWhole(20), "Wasn't valid");
+  ledger.ModifyInvoiceDetail(kInv, "1", "Patron's fee", "5", "Mr O'Hara's copy", "ILL'1");
+
+  EXPECT_EQ(db.Scalar("SELECT DetailType || '|' || Citation || '|' || ILLNumber FROM InvoiceDetails "
+                      "WHERE InvoiceNumber = 1001 AND DetailNumber = 1"),
+            "Patron's fee|Mr O'Hara's copy|ILL'1");
+  EXPECT_EQ(db.Scalar("SELECT PaymentMethod || '|' || ReferenceNumber || '|' || PaymentNotes || '|' || Staff "
+                      "FROM InvoicePayments WHERE PaymentNumber = 1"),
+            "Cheque 'A'|O'Neil|(VOID) It's paid|d'Arcy");
+  EXPECT_EQ(db.Scalar("SELECT PaymentNotes FROM InvoicePayments WHERE PaymentNumber = 2"), "Wasn't valid");
+  EXPECT_TRUE(Tracking(kInvoice).contains("Patron's fee (1) for $5.00 added"));
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoiceTracking WHERE Staff = 'd''Arcy'"),
+            QString::number(Tracking(kInvoice).size()));
+
+  EXPECT_TRUE(ledger.InvoiceDetailTypeExists(kInv, "Patron's fee"));
+  EXPECT_TRUE(ledger.InvoiceDetailTypeExists(kInv, "transaction"));  // the database ignores letter case
+  EXPECT_FALSE(ledger.InvoiceDetailTypeExists(kInv, "Postage"));
+  EXPECT_FALSE(ledger.InvoiceDetailTypeExists("2002", "Patron's fee"));
+}
+
+TEST_F(LedgerTest, OneColumnUpdatesTreatAmountsAndNumbersAsSuch) {
+  CreateInvoice(kInvoice, {{7, "80"}});
+  ledger.UpdateInvoiceSession(kInv, "TotalAmount", "");
+  ledger.UpdateInvoiceSession(kInv, "BalanceDue", "12.50");
+  ledger.UpdateInvoiceSession(kInv, "CustomerName", "O'Neil Library");
+  ledger.UpdateInvoiceSession(kInv, "CustomerNumber", "0042");
+  ledger.UpdateInvoiceDetails(kInv, "7", "ItemAmount", "");
+  ledger.UpdateInvoiceDetails(kInv, "7", "PaymentNumber", "3");
+  ledger.UpdateInvoiceDetails(kInv, "7", "Citation", "Smith's \"Guide\"");
+
+  EXPECT_EQ(db.Scalar("SELECT TotalAmount || '|' || BalanceDue || '|' || CustomerName || '|' || CustomerNumber "
+                      "FROM InvoiceSessions"),
+            "0|12.5|O'Neil Library|0042");
+  // The quote routine turns double quotes into apostrophes, as everywhere in the program.
+  EXPECT_EQ(db.Scalar("SELECT ItemAmount || '|' || PaymentNumber || '|' || Citation FROM InvoiceDetails"),
+            "0|3|Smith's 'Guide'");
+}
+
+TEST_F(LedgerTest, TestModeWorksOnTheTestTablesOnly) {
+  session.SetBillingMode(QStringLiteral("TEST"));
+  CreateInvoice(kInvoice, {{7, "80"}});
+  ledger.AddInvoiceDetail(kInv, "Late fee", "5", "", "");
+  ledger.AddInvoicePayment(kInv, Money::FromWhole(85), "Cash", "", "");
+
+  EXPECT_EQ(Invoice(kInvoice).Status, "Paid");
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM TestModeInvoiceDetails"), "2");
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM TestModeInvoicePayments"), "1");
+  for (const char* live : {"InvoiceSessions", "InvoiceDetails", "InvoicePayments", "InvoiceTracking"})
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(live)), "0") << live;
+}
+
+TEST_F(LedgerTest, RefusesBadNumbersAndAmountsBeforeAnyStatement) {
+  CreateInvoice(kInvoice, {{7, "80"}});
+  ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cash", "", "");
+  const QString before = Snapshot(kInvoice);
+
+  struct BadCall {
+    std::function<void(InvoiceLedger&)> call;
+    const char* message;
+  };
+  const BadCall calls[] = {
+      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "abc", "", ""); },
+       "The item amount 'abc' is not a valid amount."},
+      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "", "", ""); }, "The item amount '' is not a valid amount."},
+      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "5,00", "", ""); },
+       "The item amount '5,00' is not a valid amount."},
+      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "1; DELETE FROM InvoiceDetails", "5", "", ""); },
+       "The detail number '1; DELETE FROM InvoiceDetails' is not a whole number."},
+      {[](InvoiceLedger& l) { l.AddInvoicePayment("1001 OR 1=1", Money::FromWhole(1), "", "", ""); },
+       "The invoice number '1001 OR 1=1' is not a whole number."},
+      {[](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, ""); }, "The detail number '' is not a whole number."},
+      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "7", "12.5x"); },
+       "The item amount '12.5x' is not a valid amount."},
+      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "7", "Transaction", "ten", "", ""); },
+       "The item amount 'ten' is not a valid amount."},
+      {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "1a", Money::FromWhole(20), ""); },
+       "The payment number '1a' is not a whole number."},
+      {[](InvoiceLedger& l) { l.UpdateInvoiceSession(kInv, "TotalAmount", "12;"); },
+       "The amount '12;' is not a valid amount."},
+      {[](InvoiceLedger& l) { l.UpdateInvoiceSession(kInv, "Status = 'x' --", "v"); },
+       "'Status = 'x' --' is not a column name."},
+      {[](InvoiceLedger& l) { l.UpdateInvoiceDetails(kInv, "7", "ItemAmount", "x"); },
+       "The item amount 'x' is not a valid amount."},
+      {[](InvoiceLedger& l) { l.UpdateInvoiceDetails(kInv, "7", "PaymentNumber", "1.5"); },
+       "The payment number '1.5' is not a whole number."},
+      {[](InvoiceLedger& l) { l.UpdateInvoiceTracking("", "Paid", ""); }, "The invoice number '' is not a whole number."},
+      {[](InvoiceLedger& l) { l.InvoiceDetailTypeExists("x", "Fee"); }, "The invoice number 'x' is not a whole number."},
+  };
+  for (const BadCall& bad : calls) {
+    try {
+      bad.call(ledger);
+      ADD_FAILURE() << "accepted: " << bad.message;
+    } catch (const DatabaseError& error) {
+      ADD_FAILURE() << "reached the database: " << error.what();
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.Message(), QString::fromUtf8(bad.message));
+    }
+  }
+  EXPECT_EQ(Snapshot(kInvoice), before);
+}
+
+}  // namespace
