@@ -64,6 +64,8 @@ QByteArray RunCipher(const QByteArray& input, bool encrypt) {
 
 }  // namespace
 
+QByteArray LogonSettingsKeyMaterial() { return QByteArray(kKeyMaterial); }
+
 QByteArray ToWindows1252(const QString& Text, bool* Lossless) {
   QByteArray bytes;
   bytes.reserve(Text.size());

@@ -40,6 +40,10 @@ QString DecryptSettingsFile(const QString& FileName);
 // same folder, renamed over FileName at the end).
 void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent& Content);
 
+// The constant the file's cipher key and vector are taken from: the 24-byte key is its first
+// 24 bytes, the 8-byte initialisation vector the 8 after them.
+QByteArray LogonSettingsKeyMaterial();
+
 // Text in the Windows-1252 code page. Characters it lacks become "?"; Lossless (when given)
 // tells whether every character was kept.
 QByteArray ToWindows1252(const QString& Text, bool* Lossless = nullptr);
