@@ -1,5 +1,16 @@
 #pragma once
 #include <QString>
 
-// Fills a freshly created embedded database with the demo site.
+// Fills a freshly created embedded database with the demo site "ILL" (tools/DemoData.cpp):
+// site keys, site information, the staff member "demo" (password "demo"), patrons, partner
+// libraries, charge schedules, report catalogue, and requests of every process type with
+// charges in the last three months before today (Clock::Today()). Creates the print folders
+// that the site keys name, under Paths::VarnelRoot().
+//
+// All rows are written in one transaction. When anything fails, the database file is removed
+// and the error is raised with the file named in its message.
 void FillDemoSite(const QString& databasePath);
+
+// The print folders of the demo site, with a trailing separator as the site keys hold them.
+QString DemoPrintDataPath();
+QString DemoPrintDocumentsPath();
