@@ -1,0 +1,360 @@
+#include "generation/GenerationRun.h"
+
+#include "config/Session.h"
+#include "data/Error.h"
+#include "data/Query.h"
+#include "data/SqlText.h"
+#include "data/Transaction.h"
+#include "generation/GenerationSql.h"
+#include "invoices/Ledger.h"
+#include "platform/Ui.h"
+
+#include <algorithm>
+#include <optional>
+
+using GenerationSql::Day;
+
+namespace {
+bool DiffersIgnoringCase(const QString& a, const QString& b) { return a.toUpper() != b.toUpper(); }
+
+// The customer of an invoice: what groups the selected charges and what the header shows.
+struct Customer {
+  QString Name;
+  QString Symbol;
+  QString Number;
+};
+
+Customer CustomerOfRow(const Query& q, bool lending) {
+  if (lending)
+    return {q.FieldByName(QStringLiteral("LibraryName")).AsString(),
+            q.FieldByName(QStringLiteral("LendingLibrary")).AsString(),
+            q.FieldByName(QStringLiteral("LenderAddressNumber")).AsString()};
+  return {q.FieldByName(QStringLiteral("LastName")).AsString() + QStringLiteral(", ") +
+              q.FieldByName(QStringLiteral("FirstName")).AsString(),
+          q.FieldByName(QStringLiteral("Username")).AsString(),
+          q.FieldByName(QStringLiteral("InternalAcctNo")).AsString()};
+}
+
+// Whether a row belongs to another customer than the open invoice's: patrons by user name and
+// account, libraries by symbol, name and address number; letter case does not count.
+bool OpensNewInvoice(const Customer& row, const Customer& open, bool lending) {
+  if (lending)
+    return DiffersIgnoringCase(row.Symbol, open.Symbol) || DiffersIgnoringCase(row.Name, open.Name) ||
+           DiffersIgnoringCase(row.Number, open.Number);
+  return DiffersIgnoringCase(row.Symbol, open.Symbol) || DiffersIgnoringCase(row.Number, open.Number);
+}
+
+// The resets that end every run, however it ends.
+class RunEnd {
+ public:
+  explicit RunEnd(Session& session) : session_(session) { session_.IsGeneratingInvoices = true; }
+  ~RunEnd() {
+    try {
+      session_.ShowProgress(0, 0);
+      session_.ShowStatus(QString());
+    } catch (...) {
+      // The run's own outcome is what the user must hear about.
+    }
+    session_.IsGeneratingInvoices = false;
+    session_.FLog.Info(QStringLiteral("Completed Invoice Generation"));
+  }
+
+ private:
+  Session& session_;
+};
+}  // namespace
+
+bool GenerationRun::GenerateInvoices(const QDate& BeginDate, const QDate& EndDate) {
+  session_.FLog.Info(QStringLiteral("Starting Invoice Generation"));
+  session_.ShowStatus(QStringLiteral("Generating invoices..."));
+  RunEnd runEnd(session_);
+
+  Query selection(session_.Connection);
+  BuildSelection(selection, BeginDate, EndDate);
+  selection.Open();
+  session_.FLog.Debug(QStringLiteral("Invoice Query: ") + selection.SQL.Text());
+  selection.First();
+
+  // The whole run is one transaction that holds the numbering lock, so a second workstation
+  // waits instead of taking the same invoice numbers. The ledger's operations join it.
+  std::optional<Transaction> transaction;
+  transaction.emplace(session_.Connection, NumberingLock);
+  try {
+    const Dialect dialect = session_.Connection.GetDialect();
+    WriteInvoices(selection, DateText(dialect, BeginDate), DateText(dialect, EndDate));
+    transaction->Commit();
+    session_.FLog.Debug(QStringLiteral("Invoices Committed"));
+    return true;
+  } catch (const AppError& error) {
+    session_.FLog.Debug(QStringLiteral("Rollingback Invoice Transaction"));
+    session_.FLog.Error(error.Message());
+    transaction.reset();  // rolls the run back before the user is told
+    CurrentUi().MessageBox(session_.OwnerWindow, QStringLiteral("There was an error generating invoices. Please try again."),
+                           QStringLiteral("Invoice Generation Error"), MsgIcon::Error);
+    return false;
+  }
+}
+
+void GenerationRun::BuildSelection(Query& q, const QDate& BeginDate, const QDate& EndDate) {
+  q.Close();
+  q.SQL.Clear();
+  if (GenerationSql::IsLending(session_)) {
+    q.SQL.Add(QStringLiteral("SELECT DISTINCT"));
+    q.SQL.Add(QStringLiteral(" l.LibraryName, t.LendingLibrary, t.LenderAddressNumber, t.TransactionNumber, "
+                             "t.ILLNumber, isnull(b.Amount,0) as Amount "));
+    q.SQL.Add(QStringLiteral("FROM"));
+    q.SQL.Add(QStringLiteral(" Transactions t"));
+    q.SQL.Add(QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber)"));
+    q.SQL.Add(QStringLiteral(" INNER JOIN LenderAddresses l ON (t.LendingLibrary = l.LenderString and "
+                             "t.LenderAddressNumber = l.AddressNumber) "));
+    q.SQL.Add(QStringLiteral("WHERE"));
+    q.SQL.Add(QStringLiteral(" t.ProcessType = N'Lending'"));
+    q.SQL.Add(QStringLiteral(" AND b.BillingDate >= %1").arg(Day(session_, BeginDate)));
+    q.SQL.Add(QStringLiteral(" AND b.BillingDate < %1").arg(Day(session_, EndDate.addDays(1))));
+    // Charges settled through QSF are never invoiced.
+    q.SQL.Add(QStringLiteral(" AND (NOT(b.Processed = N'QSF'))"));
+    // Libraries that settle through EFTS go to the EFTS upload file instead.
+    if (GenerationSql::KeyIsYes(session_, QStringLiteral("EFTSActive")))
+      q.SQL.Add(QStringLiteral(" AND ISNULL(l.EFTS, 'No') <> N'Yes'"));
+    // On a shared server a lending request carries its site's code as user name.
+    if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
+      q.SQL.Add(QStringLiteral(" AND t.Username = '%1'").arg(session_.SessionNVTGC));
+    q.SQL.Add(QStringLiteral("ORDER BY"));
+    q.SQL.Add(QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber, t.TransactionNumber"));
+  } else {
+    q.SQL.Add(QStringLiteral("SELECT DISTINCT"));
+    q.SQL.Add(QStringLiteral(" u.LastName, u.FirstName, t.Username, t.TransactionNumber, t.ILLNumber, "
+                             "t.InternalAcctNo, b.Amount "));
+    q.SQL.Add(QStringLiteral("FROM"));
+    q.SQL.Add(QStringLiteral(" Transactions t"));
+    q.SQL.Add(QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber and "
+                             "t.InternalAcctNo = b.InternalNo)"));
+    q.SQL.Add(QStringLiteral(" INNER JOIN Users u ON t.Username = u.Username "));
+    q.SQL.Add(QStringLiteral("WHERE"));
+    q.SQL.Add(QStringLiteral(" t.ProcessType = N'%1'").arg(session_.CurrentProcessType));
+    q.SQL.Add(QStringLiteral(" and b.BillingDate >= %1").arg(Day(session_, BeginDate)));
+    q.SQL.Add(QStringLiteral(" and b.BillingDate < %1").arg(Day(session_, EndDate.addDays(1))));
+    q.SQL.Add(QStringLiteral("ORDER BY"));
+    q.SQL.Add(QStringLiteral(" t.Username, t.InternalAcctNo, t.TransactionNumber"));
+  }
+}
+
+void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, const QString& endText) {
+  const bool lending = GenerationSql::IsLending(session_);
+  const bool live = GenerationSql::IsLiveMode(session_);
+  const int rowCount = selection.RecordCount();
+  Customer open;
+  bool invoiceOpen = false;
+  int invoiceNumber = 0;
+  int rowsDone = 0;
+
+  for (; !selection.Eof(); selection.Next()) {
+    const Customer customer = CustomerOfRow(selection, lending);
+    if (!invoiceOpen || OpensNewInvoice(customer, open, lending)) {
+      // The next number is derived from the headers already written, so the previous
+      // invoice is closed first.
+      if (invoiceOpen) CloseInvoice(invoiceNumber, open.Name, open.Symbol, open.Number, beginText, endText);
+      invoiceNumber = GetNextInvoiceNumber();
+    }
+    const QString invoice = QString::number(invoiceNumber);
+    const QString transactionNumber = selection.FieldByName(QStringLiteral("TransactionNumber")).AsString();
+    const QString amount = selection.FieldByName(QStringLiteral("Amount")).AsString();
+    const QString illNumber = selection.FieldByName(QStringLiteral("ILLNumber")).AsString();
+    const QString printDetails = GetItemPrintDetails(transactionNumber);
+
+    ledger_.AddInvoiceDetail(invoice, QStringLiteral("Transaction"), transactionNumber, amount, printDetails, illNumber);
+    if (live)
+      UpdateTransactions(session_, transactionNumber, QStringLiteral("InvoiceNumber"), invoice);
+    else
+      AddTestTransaction(transactionNumber, invoice);
+
+    open = customer;
+    invoiceOpen = true;
+    ++rowsDone;
+    session_.ShowProgress(rowsDone * 100 / rowCount, 100);
+  }
+  if (invoiceOpen) CloseInvoice(invoiceNumber, open.Name, open.Symbol, open.Number, beginText, endText);
+}
+
+int GenerationRun::HighestPlusOne(const QString& table) {
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("SELECT ISNULL(MAX(InvoiceNumber), 0) + 1 as MaxInvoiceNumber FROM %1").arg(table));
+  q.Open();
+  return static_cast<int>(q.FieldByName(QStringLiteral("MaxInvoiceNumber")).AsInteger());
+}
+
+int GenerationRun::GetNextInvoiceNumber() {
+  const QString sessionsTable = session_.Tables.InvoiceSessionsTable;
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("SELECT * FROM INFORMATION_SCHEMA.Tables WHERE TABLE_NAME = '%1'").arg(sessionsTable));
+  q.Open();
+  const int sessionFigure = q.Eof() ? 0 : HighestPlusOne(sessionsTable);
+  q.Close();
+  // Invoices of the earlier invoice format keep their numbers too.
+  const int borrowingFigure = HighestPlusOne(QStringLiteral("BorrowingInvoices"));
+  const int lendingFigure = HighestPlusOne(QStringLiteral("LendingInvoices"));
+  return std::max({1, sessionFigure, borrowingFigure, lendingFigure});
+}
+
+void GenerationRun::CloseInvoice(int InvoiceNumber, const QString& CustomerName, const QString& CustomerSymbol,
+                                 const QString& CustomerNumber, const QString& BeginDate, const QString& EndDate) {
+  const QString invoice = QString::number(InvoiceNumber);
+  const QString processType = session_.CurrentProcessType;
+  const bool patronAccounts = !GenerationSql::IsLending(session_);
+  session_.FLog.Debug(QStringLiteral("Retrieving final invoice total for invoice %1").arg(invoice));
+
+  // The total covers every charge of the requests linked to the invoice.
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("SELECT"));
+  q.SQL.Add(QStringLiteral(" SUM(b.Amount) AS TotalAmount "));
+  q.SQL.Add(QStringLiteral("FROM"));
+  if (GenerationSql::IsLiveMode(session_)) {
+    q.SQL.Add(QStringLiteral(" Billing b, Transactions t "));
+    q.SQL.Add(QStringLiteral("WHERE"));
+    q.SQL.Add(QStringLiteral(" t.TransactionNumber = b.TransactionNumber "));
+    if (patronAccounts) q.SQL.Add(QStringLiteral(" AND t.InternalAcctNo = b.InternalNo "));
+    q.SQL.Add(QStringLiteral(" AND t.InvoiceNumber = %1").arg(invoice));
+  } else {
+    q.SQL.Add(QStringLiteral(" Billing b, TestModeTransactions tt, Transactions t "));
+    q.SQL.Add(QStringLiteral("WHERE"));
+    q.SQL.Add(QStringLiteral(" t.TransactionNumber = b.TransactionNumber "));
+    if (patronAccounts) q.SQL.Add(QStringLiteral(" AND t.InternalAcctNo = b.InternalNo "));
+    q.SQL.Add(QStringLiteral(" and tt.TransactionNumber = t.TransactionNumber "));
+    q.SQL.Add(QStringLiteral(" and tt.InvoiceNumber = %1").arg(invoice));
+  }
+  q.SQL.Add(QStringLiteral(" and t.ProcessType = N'%1'").arg(processType));
+  q.Open();
+  QString total = q.FieldByName(QStringLiteral("TotalAmount")).AsString();
+  session_.FLog.Debug(QStringLiteral("Invoice %1 Total Amount: %2").arg(invoice, total));
+  // Charges without an amount are invoiced as 0 (the items already say so); a lending invoice
+  // whose charges all lack one totals 0 instead of failing the whole run.
+  if (total.isEmpty()) total = QStringLiteral("0");
+
+  AddInvoiceSession(invoice, session_.SessionNVTGC, processType, QStringLiteral("Varnel"), CustomerName, CustomerSymbol,
+                    CustomerNumber, BeginDate, EndDate, total, total);
+  ledger_.UpdateInvoiceTracking(invoice, QStringLiteral("Invoice Generated"), QString());
+  q.Close();
+}
+
+void GenerationRun::AddInvoiceSession(const QString& InvNo, const QString& LUser, const QString& PType,
+                                      const QString& InvType, const QString& AName, const QString& ASymbol,
+                                      const QString& ANumber, const QString& ABeginDate, const QString& AEndDate,
+                                      const QString& ATotalAmount, const QString& ABalanceDue) {
+  session_.FLog.Info(QStringLiteral("Adding Invoice Session for Invoice %1").arg(InvNo));
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("INSERT INTO %1 (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, "
+                           "CustomerName, CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, "
+                           "BalanceDue) values (")
+                .arg(session_.Tables.InvoiceSessionsTable));
+  // Put together in one pass, so that no value is read as a placeholder.
+  q.SQL.Add(InvNo + QStringLiteral(",N'") + LUser + QStringLiteral("',N'") + PType + QStringLiteral("',N'") + InvType +
+            QStringLiteral("', GETDATE(), N'") + ReplaceSingleQuotes(AName) + QStringLiteral("', N'") +
+            ReplaceSingleQuotes(ASymbol) + QStringLiteral("', N'") + ReplaceSingleQuotes(ANumber) +
+            QStringLiteral("', '") + ABeginDate + QStringLiteral("', '") + AEndDate + QStringLiteral("', ") +
+            ATotalAmount + QStringLiteral(", ") + ABalanceDue + QStringLiteral(")"));
+  q.ExecSQL();
+}
+
+QString FillPrintTemplate(const QString& templateText, const std::function<QString(const QString&)>& value) {
+  static const QString open = QStringLiteral("<#");
+  QString result;
+  qsizetype from = 0;
+  while (true) {
+    const qsizetype start = templateText.indexOf(open, from);
+    if (start < 0) break;
+    const qsizetype close = templateText.indexOf(QLatin1Char('>'), start + open.size());
+    if (close < 0)
+      throw AppError(QStringLiteral("The print description template has a \"<#\" without its closing \">\": %1")
+                         .arg(templateText));
+    result += templateText.mid(from, start - from);
+    result += value(templateText.mid(start + open.size(), close - start - open.size()));
+    from = close + 1;
+  }
+  result += templateText.mid(from);
+  return result;
+}
+
+QString GenerationRun::GetItemPrintDetails(const QString& TransactionNumber) {
+  const QString processType = session_.CurrentProcessType;
+  const QString keySuffix = processType == QLatin1String("Doc Del") ? QStringLiteral("DocDel") : processType;
+  const QString templateText = session_.InitKey(QStringLiteral("BillingItemPrintDetails") + keySuffix);
+
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("SELECT * FROM Transactions WHERE TransactionNumber = %1").arg(TransactionNumber));
+  q.Open();
+  // FieldByName raises the error for a placeholder that names no column of the request.
+  return FillPrintTemplate(templateText, [&q](const QString& column) { return q.FieldByName(column).AsString(); });
+}
+
+void UpdateTransactions(Session& session, const QString& TransactionNumber, const QString& ColumnName,
+                        const QString& Value) {
+  session.FLog.Debug(QStringLiteral("Updating Transaction %1 %2: %3").arg(TransactionNumber, ColumnName, Value));
+  const bool numeric = ColumnName == QLatin1String("BaseFee") || ColumnName == QLatin1String("PerPage");
+  QString value = FixSingleQuotes(Value);
+  Query q(session.Connection);
+  q.SQL.Add(QStringLiteral("UPDATE Transactions "));
+  if (numeric) {
+    if (value.isEmpty()) value = QStringLiteral("0");
+    q.SQL.Add(QStringLiteral(" SET %1 = %2").arg(ColumnName, value));
+  } else {
+    q.SQL.Add(QStringLiteral(" SET %1 = N'%2'").arg(ColumnName, value));
+  }
+  q.SQL.Add(QStringLiteral(" WHERE TransactionNumber = %1").arg(TransactionNumber));
+  q.ExecSQL();
+}
+
+void GenerationRun::AddTestTransaction(const QString& TransactionNumber, const QString& InvoiceNumber) {
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("INSERT INTO TestModeTransactions (TransactionNumber, InvoiceNumber)"));
+  q.SQL.Add(QStringLiteral(" VALUES (%1, %2)").arg(TransactionNumber, InvoiceNumber));
+  q.ExecSQL();
+}
+
+Dataset GenerationRun::LoadGeneratedInvoices(const QDate& BeginDate, const QDate& EndDate) {
+  const bool lending = GenerationSql::IsLending(session_);
+  const QString processType = session_.CurrentProcessType;
+  const TableNames& tables = session_.Tables;
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("SELECT DISTINCT"));
+  q.SQL.Add(QStringLiteral(" i.InvoiceNumber AS Invoice, "));
+  q.SQL.Add(lending ? QStringLiteral(" i.CustomerName AS Institution, ") : QStringLiteral(" i.CustomerName AS [Last Name], "));
+  q.SQL.Add(lending ? QStringLiteral(" i.CustomerSymbol AS Symbol, ") : QStringLiteral(" i.CustomerSymbol AS Username, "));
+  q.SQL.Add(QStringLiteral(" i.CustomerNumber AS Number, "));
+  q.SQL.Add(QStringLiteral(" i.TotalAmount AS [Total Amount]"));
+  q.SQL.Add(QStringLiteral("FROM"));
+  q.SQL.Add(QStringLiteral(" %1 i ").arg(tables.InvoiceSessionsTable));
+  if (GenerationSql::IsLiveMode(session_)) {
+    q.SQL.Add(QStringLiteral(" JOIN Transactions t ON i.InvoiceNumber = t.InvoiceNumber "));
+  } else {
+    q.SQL.Add(QStringLiteral(" JOIN TestModeTransactions tt ON i.InvoiceNumber = tt.InvoiceNumber "));
+    q.SQL.Add(QStringLiteral(" JOIN Transactions t ON t.TransactionNumber = tt.TransactionNumber "));
+  }
+  q.SQL.Add(QStringLiteral(" INNER JOIN %1 id ON i.InvoiceNumber = id.InvoiceNumber ").arg(tables.InvoiceDetailsTable));
+  if (lending)
+    q.SQL.Add(QStringLiteral(" JOIN LenderAddresses l ON (l.LenderString = t.LendingLibrary AND "
+                             "l.AddressNumber = t.LenderAddressNumber) "));
+  else
+    q.SQL.Add(QStringLiteral(" JOIN Users u ON u.Username = t.Username "));
+  q.SQL.Add(QStringLiteral(" LEFT JOIN %1 p ON i.InvoiceNumber = p.InvoiceNumber ").arg(tables.InvoicePaymentsTable));
+  q.SQL.Add(QStringLiteral("WHERE"));
+  q.SQL.Add(QStringLiteral(" i.Status <> N'Cancelled' "));
+  if (lending) {
+    q.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
+    if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
+      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(session_.SessionNVTGC));
+    q.SQL.Add(QStringLiteral(" AND i.ProcessType = N'Lending'"));
+  } else {
+    q.SQL.Add(QStringLiteral(" AND t.ProcessType = N'%1'").arg(processType));
+    q.SQL.Add(QStringLiteral(" AND i.ProcessType = N'%1'").arg(processType));
+  }
+  q.SQL.Add(QStringLiteral(" AND i.BeginDate >= %1").arg(Day(session_, BeginDate)));
+  q.SQL.Add(QStringLiteral(" AND i.EndDate < %1").arg(Day(session_, EndDate.addDays(1))));
+  if (lending) {
+    q.SQL.Add(QStringLiteral(" AND i.InvoiceType = N'Varnel' "));
+    q.SQL.Add(QStringLiteral("ORDER BY i.InvoiceNumber "));
+  } else {
+    q.SQL.Add(QStringLiteral("ORDER BY i.invoicenumber "));
+  }
+  q.Open();
+  return q.Data();
+}

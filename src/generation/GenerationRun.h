@@ -1,0 +1,70 @@
+#pragma once
+#include "data/Dataset.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class Session;
+class InvoiceLedger;
+class Query;
+
+// The invoice generation run: turns the charges of one billing period of the session's
+// process type into invoices, one per customer (a patron account for Borrowing and Document
+// Delivery, a partner-library address for Lending), all in one transaction.
+class GenerationRun {
+ public:
+  GenerationRun(Session& session, InvoiceLedger& ledger) : session_(session), ledger_(ledger) {}
+
+  // The lock that keeps two workstations from numbering invoices at the same time.
+  static inline const QString NumberingLock = QStringLiteral("Tallyvex.InvoiceNumbering");
+
+  // Generates the invoices of the charges billed from BeginDate to EndDate (both included).
+  // True when the run was committed; false when it failed and was rolled back, after telling
+  // the user. Errors while the charges are selected, before anything is written, are thrown.
+  bool GenerateInvoices(const QDate& BeginDate, const QDate& EndDate);
+
+  // One more than the highest invoice number of the session table and of the two tables of
+  // the earlier invoice format; at least 1.
+  int GetNextInvoiceNumber();
+
+  // Writes an invoice's header with the total of its linked charges and its status
+  // "Invoice Generated".
+  void CloseInvoice(int InvoiceNumber, const QString& CustomerName, const QString& CustomerSymbol,
+                    const QString& CustomerNumber, const QString& BeginDate, const QString& EndDate);
+
+  void AddInvoiceSession(const QString& InvNo, const QString& LUser, const QString& PType, const QString& InvType,
+                         const QString& AName, const QString& ASymbol, const QString& ANumber,
+                         const QString& ABeginDate, const QString& AEndDate, const QString& ATotalAmount,
+                         const QString& ABalanceDue);
+
+  // The item's print description: the site's template for the process type with every
+  // "<#Column>" replaced by that column of the request. A placeholder naming no column, or a
+  // "<#" without its ">", is an error.
+  QString GetItemPrintDetails(const QString& TransactionNumber);
+
+  // Links a request to its invoice in TEST mode, where live requests are never touched.
+  void AddTestTransaction(const QString& TransactionNumber, const QString& InvoiceNumber);
+
+  // The invoices of a period that are not cancelled, as the grid under the "Current" frame
+  // shows them after a run.
+  Dataset LoadGeneratedInvoices(const QDate& BeginDate, const QDate& EndDate);
+
+ private:
+  void BuildSelection(Query& q, const QDate& BeginDate, const QDate& EndDate);
+  void WriteInvoices(Query& selection, const QString& beginText, const QString& endText);
+  int HighestPlusOne(const QString& table);
+
+  Session& session_;
+  InvoiceLedger& ledger_;
+};
+
+// Sets one column of one request: the single writer of the request table's columns.
+// "BaseFee" and "PerPage" take numbers (empty means 0), every other column text.
+void UpdateTransactions(Session& session, const QString& TransactionNumber, const QString& ColumnName,
+                        const QString& Value);
+
+// Replaces every "<#Name>" of the template with value(Name). Each placeholder is read from the
+// template once, left to right; inserted values are not scanned again, so no value can make
+// the scan endless. Throws when a "<#" has no closing ">".
+QString FillPrintTemplate(const QString& templateText, const std::function<QString(const QString&)>& value);

@@ -1,0 +1,303 @@
+#include "generation/GenerationRun.h"
+
+#include "GenerationFixture.h"
+#include "data/Error.h"
+
+namespace {
+
+class GenerationRunTest : public GenerationTest {
+ public:
+  // Two patrons, one with two requests; a request of another process type; one outside the
+  // period.
+  void ArrangeBorrowing() {
+    AddPatron(QStringLiteral("ann"), QStringLiteral("Archer"), QStringLiteral("Ann"));
+    AddPatron(QStringLiteral("bob"), QStringLiteral("O'Brien"), QStringLiteral("Bob"));
+    AddPatronCharge(101, QStringLiteral("ann"), 1, QStringLiteral("12.5"), Day(3, 1));
+    AddPatronCharge(102, QStringLiteral("ann"), 1, QStringLiteral("0"), Day(3, 9));
+    AddPatronCharge(103, QStringLiteral("bob"), 4, QStringLiteral("3.25"), Day(3, 5));
+    AddPatronCharge(104, QStringLiteral("bob"), 4, QStringLiteral("99"), Day(3, 10));
+    AddPatronCharge(105, QStringLiteral("ann"), 1, QStringLiteral("99"), Day(3, 5), QStringLiteral("Doc Del"));
+  }
+
+  bool Generate(const QDate& begin = Day(3, 1), const QDate& end = Day(3, 9)) {
+    return run.GenerateInvoices(begin, end);
+  }
+
+  QStringList TrackingOf(int invoice) {
+    return Rows(QStringLiteral("SELECT Status FROM %1 WHERE InvoiceNumber = %2 ORDER BY rowid")
+                    .arg(session.Tables.InvoiceTrackingTable)
+                    .arg(invoice));
+  }
+
+  // Everything a run may write, to show that a failed one left nothing.
+  QString AllWrites() {
+    QString text;
+    for (const QString& table : {QStringLiteral("InvoiceSessions"), QStringLiteral("InvoiceDetails"),
+                                 QStringLiteral("InvoiceTracking"), QStringLiteral("TestModeInvoiceSessions"),
+                                 QStringLiteral("TestModeInvoiceDetails"), QStringLiteral("TestModeInvoiceTracking"),
+                                 QStringLiteral("TestModeTransactions")})
+      text += table + QLatin1Char(':') + QString::number(Count(table)) + QLatin1Char(' ');
+    text += Rows(QStringLiteral("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1")).join(QLatin1Char(','));
+    return text;
+  }
+
+  GenerationRun run{session, ledger};
+};
+
+TEST_F(GenerationRunTest, WritesItemsTrackingLinksAndHeadersOfEachInvoice) {
+  ArrangeBorrowing();
+  ASSERT_TRUE(Generate());
+
+  EXPECT_EQ(Rows("SELECT InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, ILLNumber FROM InvoiceDetails "
+                 "ORDER BY InvoiceNumber, DetailNumber"),
+            QStringList({"1|Transaction|101|12.5|Title 101 (ILL-101)|ILL-101", "1|Transaction|102|0|Title 102 (ILL-102)|ILL-102",
+                         "2|Transaction|103|3.25|Title 103 (ILL-103)|ILL-103"}));
+  EXPECT_EQ(TrackingOf(1), QStringList({"Transaction (101) for $12.50 added", "Transaction (102) for $0.00 added",
+                                        "Invoice Generated"}));
+  EXPECT_EQ(TrackingOf(2), QStringList({"Transaction (103) for $3.25 added", "Invoice Generated"}));
+  EXPECT_EQ(Rows("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1"),
+            QStringList({"101|1", "102|1", "103|2", "104|", "105|"}));
+  EXPECT_EQ(Rows("SELECT InvoiceNumber, NVTGC, ProcessType, InvoiceType, CustomerName, CustomerSymbol, CustomerNumber, "
+                 "BeginDate, EndDate, TotalAmount, BalanceDue, Status FROM InvoiceSessions ORDER BY 1"),
+            QStringList({"1|ILL|Borrowing|Varnel|Archer, Ann|ann|1|3/1/26|3/9/26|12.5|12.5|Invoice Generated",
+                         "2|ILL|Borrowing|Varnel|O'Brien, Bob|bob|4|3/1/26|3/9/26|3.25|3.25|Invoice Generated"}));
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoiceSessions WHERE DateGenerated LIKE '2026-03-10%' AND "
+                      "StatusDate LIKE '2026-03-10%'"),
+            "2");
+  EXPECT_EQ(Count("TestModeTransactions"), 0);
+  EXPECT_FALSE(session.IsGeneratingInvoices);
+  EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(GenerationRunTest, TestModeLinksThroughTheTestTableAndLeavesRequestsAlone) {
+  session.SetBillingMode(QStringLiteral("TEST"));
+  ArrangeBorrowing();
+  ASSERT_TRUE(Generate());
+
+  EXPECT_EQ(Rows("SELECT TransactionNumber, InvoiceNumber FROM TestModeTransactions ORDER BY 1"),
+            QStringList({"101|1", "102|1", "103|2"}));
+  EXPECT_EQ(Count("Transactions", "InvoiceNumber IS NOT NULL"), 0);
+  EXPECT_EQ(Rows("SELECT InvoiceNumber, TotalAmount, Status FROM TestModeInvoiceSessions ORDER BY 1"),
+            QStringList({"1|12.5|Invoice Generated", "2|3.25|Invoice Generated"}));
+  EXPECT_EQ(Count("TestModeInvoiceDetails"), 3);
+  EXPECT_EQ(Count("InvoiceSessions") + Count("InvoiceDetails") + Count("InvoiceTracking"), 0);
+}
+
+TEST_F(GenerationRunTest, NumbersAfterTheHighestOfTheSessionAndOlderTables) {
+  struct Case {
+    const char* name;
+    QString arrange;
+    int next;
+  };
+  const QList<Case> cases = {
+      {"empty database", "", 1},
+      {"sessions 1 to 7, older lending invoice 12",
+       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 7) "
+       "INSERT INTO InvoiceSessions (InvoiceNumber) SELECT x FROM n; "
+       "INSERT INTO LendingInvoices (InvoiceNumber) VALUES (12)",
+       13},
+      {"older borrowing invoice highest", "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
+                                          "INSERT INTO BorrowingInvoices (InvoiceNumber) VALUES (41)", 42},
+      {"session table highest", "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
+                                "INSERT INTO BorrowingInvoices (InvoiceNumber) VALUES (30)", 41},
+      // In TEST mode the test session table counts instead of the live one.
+      {"test mode", "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
+                    "INSERT INTO TestModeInvoiceSessions (InvoiceNumber) VALUES (5)", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Exec("DELETE FROM InvoiceSessions; DELETE FROM TestModeInvoiceSessions; DELETE FROM BorrowingInvoices; "
+            "DELETE FROM LendingInvoices");
+    if (!c.arrange.isEmpty()) db.Exec(c.arrange);
+    session.SetBillingMode(QString::fromLatin1(c.name) == QLatin1String("test mode") ? "TEST" : "LIVE");
+    EXPECT_EQ(run.GetNextInvoiceNumber(), c.next);
+  }
+}
+
+TEST_F(GenerationRunTest, NewInvoicesAreNumberedAfterExistingOnes) {
+  ArrangeBorrowing();
+  db.Exec("INSERT INTO InvoiceSessions (InvoiceNumber, ProcessType) VALUES (7, N'Lending'); "
+          "INSERT INTO LendingInvoices (InvoiceNumber) VALUES (12)");
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT InvoiceNumber, CustomerSymbol FROM InvoiceSessions WHERE ProcessType = N'Borrowing' ORDER BY 1"),
+            QStringList({"13|ann", "14|bob"}));
+}
+
+TEST_F(GenerationRunTest, GroupsPatronKeysWhateverTheirLetterCase) {
+  AddPatron(QStringLiteral("smith"), QStringLiteral("Smith"), QStringLiteral("Sam"));
+  AddPatronCharge(201, QStringLiteral("smith"), 1, QStringLiteral("1"), Day(3, 2));
+  AddPatronCharge(202, QStringLiteral("SMITH"), 1, QStringLiteral("2"), Day(3, 3));
+  AddPatronCharge(203, QStringLiteral("Smith"), 2, QStringLiteral("4"), Day(3, 4));  // another account
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT InvoiceNumber, CustomerNumber, TotalAmount FROM InvoiceSessions ORDER BY 1"),
+            QStringList({"1|1|3", "2|2|4"}));
+  EXPECT_EQ(Rows("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1"),
+            QStringList({"201|1", "202|1", "203|2"}));
+}
+
+TEST_F(GenerationRunTest, LendingInvoicesOnePerLibraryAddressWithItsExclusions) {
+  session.CurrentProcessType = QStringLiteral("Lending");
+  db.Exec("UPDATE Customization SET Value = N'Yes' WHERE CustKey IN (N'EFTSActive', N'SharedServerSupport')");
+  AddLibrary(QStringLiteral("XYZ"), 1, QStringLiteral("Xylo Library"));
+  AddLibrary(QStringLiteral("ABC"), 2, QStringLiteral("Abbey Library, Annex"));
+  AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
+  AddLibrary(QStringLiteral("EFT"), 1, QStringLiteral("Electronic"), QStringLiteral("Yes"));
+  AddLibrary(QStringLiteral("NOE"), 1, QStringLiteral("Not Electronic"), QString());
+  AddLendingCharge(301, QStringLiteral("XYZ"), 1, QStringLiteral("8"), Day(3, 2));
+  AddLendingCharge(302, QStringLiteral("ABC"), 2, QStringLiteral("5"), Day(3, 2));
+  AddLendingCharge(303, QStringLiteral("abc"), 1, QStringLiteral("10"), Day(3, 3));
+  AddLendingCharge(304, QStringLiteral("ABC"), 1, QStringLiteral("20"), Day(3, 4));
+  AddLendingCharge(305, QStringLiteral("ABC"), 1, QStringLiteral("50"), Day(3, 4), QStringLiteral("QSF"));
+  AddLendingCharge(306, QStringLiteral("EFT"), 1, QStringLiteral("7"), Day(3, 5));
+  AddLendingCharge(307, QStringLiteral("NOE"), 1, QStringLiteral("6"), Day(3, 5));
+  AddLendingCharge(308, QStringLiteral("XYZ"), 1, QStringLiteral("9"), Day(3, 5), QStringLiteral(""), QStringLiteral("LAW"));
+
+  ASSERT_TRUE(Generate());
+  // The total covers every charge of a linked request (the QSF charge of 304's library went to
+  // its own request 305, which is not linked).
+  EXPECT_EQ(Rows("SELECT InvoiceNumber, CustomerSymbol, CustomerNumber, CustomerName, TotalAmount FROM InvoiceSessions "
+                 "ORDER BY 1"),
+            QStringList({"1|ABC|1|Abbey Library|30", "2|ABC|2|Abbey Library, Annex|5", "3|NOE|1|Not Electronic|6",
+                         "4|XYZ|1|Xylo Library|8"}));
+  EXPECT_EQ(Rows("SELECT TransactionNumber, InvoiceNumber FROM Transactions WHERE InvoiceNumber <> '' ORDER BY 1"),
+            QStringList({"301|4", "302|2", "303|1", "304|1", "307|3"}));
+  EXPECT_EQ(Rows("SELECT DISTINCT Citation FROM InvoiceDetails WHERE DetailNumber = 303"), QStringList({"Loan 303"}));
+}
+
+TEST_F(GenerationRunTest, EftsLibrariesAreInvoicedUnlessTheKeyReadsExactlyYes) {
+  session.CurrentProcessType = QStringLiteral("Lending");
+  db.Exec("UPDATE Customization SET Value = N'yes' WHERE CustKey = N'EFTSActive'");
+  AddLibrary(QStringLiteral("EFT"), 1, QStringLiteral("Electronic"), QStringLiteral("Yes"));
+  AddLendingCharge(306, QStringLiteral("EFT"), 1, QStringLiteral("7"), Day(3, 5));
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT CustomerSymbol, TotalAmount FROM InvoiceSessions"), QStringList({"EFT|7"}));
+}
+
+TEST_F(GenerationRunTest, LendingChargesWithoutAmountGiveAnInvoiceOfZero) {
+  session.CurrentProcessType = QStringLiteral("Lending");
+  AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
+  AddLendingCharge(301, QStringLiteral("ABC"), 1, QString(), Day(3, 2));
+  AddLendingCharge(302, QStringLiteral("ABC"), 1, QString(), Day(3, 3));
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT InvoiceNumber, TotalAmount, BalanceDue, Status FROM InvoiceSessions"),
+            QStringList({"1|0|0|Invoice Generated"}));
+  EXPECT_EQ(Rows("SELECT DetailNumber, ItemAmount FROM InvoiceDetails ORDER BY 1"), QStringList({"301|0", "302|0"}));
+}
+
+TEST_F(GenerationRunTest, AnEmptyPeriodCommitsNothing) {
+  ArrangeBorrowing();
+  ASSERT_TRUE(Generate(Day(2, 1), Day(2, 27)));
+  EXPECT_EQ(Count("InvoiceSessions") + Count("InvoiceDetails") + Count("InvoiceTracking"), 0);
+  EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
+  struct Case {
+    const char* name;
+    QString arrange;
+    QString mode;
+  };
+  const QList<Case> cases = {
+      {"second header refused",
+       "CREATE TRIGGER refuse AFTER INSERT ON InvoiceSessions WHEN NEW.InvoiceNumber = 2 "
+       "BEGIN SELECT RAISE(ABORT, 'header refused'); END",
+       "LIVE"},
+      {"a request link refused",
+       "CREATE TRIGGER refuse BEFORE UPDATE OF InvoiceNumber ON Transactions WHEN NEW.TransactionNumber = 103 "
+       "BEGIN SELECT RAISE(ABORT, 'link refused'); END",
+       "LIVE"},
+      {"a test-mode link refused",
+       "CREATE TRIGGER refuse BEFORE INSERT ON TestModeTransactions WHEN NEW.TransactionNumber = 103 "
+       "BEGIN SELECT RAISE(ABORT, 'link refused'); END",
+       "TEST"},
+      {"a placeholder naming no column",
+       "UPDATE Customization SET Value = N'<#LoanTitle> <#NoSuchColumn>' WHERE CustKey = N'BillingItemPrintDetailsBorrowing'",
+       "LIVE"},
+      {"a placeholder without its closing >",
+       "UPDATE Customization SET Value = N'<#LoanTitle> <#ILLNumber' WHERE CustKey = N'BillingItemPrintDetailsBorrowing'",
+       "LIVE"},
+      {"a borrowing charge without amount",
+       "UPDATE Billing SET Amount = NULL WHERE TransactionNumber = 103", "LIVE"},
+      {"the older invoice table missing", "DROP TABLE LendingInvoices", "LIVE"},
+  };
+  ArrangeBorrowing();
+  const QString before = AllWrites();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Exec("DROP TRIGGER IF EXISTS refuse");
+    db.Exec(c.arrange);
+    Session caseSession(db.Connection());
+    caseSession.CurrentProcessType = QStringLiteral("Borrowing");
+    caseSession.SetBillingMode(c.mode);
+    InvoiceLedger caseLedger(caseSession);
+    ui.calls.clear();
+
+    EXPECT_FALSE(GenerationRun(caseSession, caseLedger).GenerateInvoices(Day(3, 1), Day(3, 9)));
+    EXPECT_EQ(AllWrites(), before);
+    EXPECT_FALSE(caseSession.IsGeneratingInvoices);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, QStringLiteral("There was an error generating invoices. Please try again."));
+    EXPECT_EQ(ui.MessageBoxes()[0].caption, QStringLiteral("Invoice Generation Error"));
+    EXPECT_EQ(ui.MessageBoxes()[0].icon, MsgIcon::Error);
+    // Undo the case's own change for the next one.
+    db.Exec("DROP TRIGGER IF EXISTS refuse");
+    db.Exec("UPDATE Customization SET Value = N'<#LoanTitle> (<#ILLNumber>)' WHERE CustKey = N'BillingItemPrintDetailsBorrowing'");
+    db.Exec("UPDATE Billing SET Amount = 3.25 WHERE TransactionNumber = 103");
+    db.Exec("CREATE TABLE IF NOT EXISTS LendingInvoices (InvoiceNumber INTEGER)");
+  }
+  // After the failures a run still works.
+  EXPECT_TRUE(Generate());
+  EXPECT_EQ(Count("InvoiceSessions"), 2);
+}
+
+TEST_F(GenerationRunTest, AFailingSelectionIsThrownAfterTheRunsResets) {
+  std::vector<std::pair<int, int>> progress;
+  QStringList statuses;
+  session.ShowProgress = [&](int position, int maximum) { progress.emplace_back(position, maximum); };
+  session.ShowStatus = [&](const QString& text) { statuses << text; };
+  db.Exec("DROP TABLE Users");
+  EXPECT_THROW(Generate(), DatabaseError);
+  EXPECT_FALSE(session.IsGeneratingInvoices);
+  EXPECT_EQ(statuses, QStringList({"Generating invoices...", ""}));
+  EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(GenerationRunTest, ReportsProgressAndClearsTheStatusLine) {
+  ArrangeBorrowing();
+  std::vector<std::pair<int, int>> progress;
+  QStringList statuses;
+  bool generatingDuringRun = false;
+  session.ShowProgress = [&](int position, int maximum) {
+    progress.emplace_back(position, maximum);
+    generatingDuringRun = generatingDuringRun || session.IsGeneratingInvoices;
+  };
+  session.ShowStatus = [&](const QString& text) { statuses << text; };
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{33, 100}, {66, 100}, {100, 100}, {0, 0}}));
+  EXPECT_TRUE(generatingDuringRun);
+  EXPECT_EQ(statuses.first(), QStringLiteral("Generating invoices..."));
+  EXPECT_EQ(statuses.last(), QString());
+}
+
+TEST(PrintTemplate, FillsEachPlaceholderOnceAndNeverLoops) {
+  const auto value = [](const QString& column) {
+    if (column == QLatin1String("LoanTitle")) return QStringLiteral("Loops <#LoanTitle> forever?");
+    if (column == QLatin1String("Pages")) return QStringLiteral("12");
+    return QStringLiteral("[%1]").arg(column);
+  };
+  EXPECT_EQ(FillPrintTemplate(QStringLiteral("<#LoanTitle>, <#Pages> p. (<#Pages>) <b>"), value),
+            QStringLiteral("Loops <#LoanTitle> forever?, 12 p. (12) <b>"));
+  EXPECT_EQ(FillPrintTemplate(QStringLiteral("no placeholders > here"), value), QStringLiteral("no placeholders > here"));
+  EXPECT_EQ(FillPrintTemplate(QString(), value), QString());
+  EXPECT_THROW(FillPrintTemplate(QStringLiteral("<#Pages> and <#Pag"), value), AppError);
+}
+
+TEST_F(GenerationRunTest, UpdateTransactionsWritesTextAndNumbers) {
+  AddPatron(QStringLiteral("ann"), QStringLiteral("Archer"), QStringLiteral("Ann"));
+  AddPatronCharge(101, QStringLiteral("ann"), 1, QStringLiteral("1"), Day(3, 1));
+  UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("LoanTitle"), QStringLiteral("Ann's \"book\""));
+  UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("Pages"), QStringLiteral("42"));
+  EXPECT_EQ(Rows("SELECT LoanTitle, Pages FROM Transactions"), QStringList({"Ann's 'book'|42"}));
+}
+
+}  // namespace
