@@ -103,27 +103,38 @@ QString FromWindows1252(const QByteArray& Bytes) {
   return text;
 }
 
+namespace {
+
+// An XML reader drops text made only of blanks, so such a value would not read back.
+void WriteValue(QXmlStreamWriter& writer, const QString& element, const QString& value) {
+  if (!value.isEmpty() && value.trimmed().isEmpty())
+    throw AppError(QStringLiteral("A logon settings value made only of blanks cannot be stored (%1)").arg(element));
+  writer.writeTextElement(element, value);
+}
+
+}  // namespace
+
 QString LogonSettingsXml(const LogonSettingsContent& Content) {
   QString xml;
   QXmlStreamWriter writer(&xml);
   writer.setAutoFormatting(true);
   writer.setAutoFormattingIndent(2);
   writer.writeStartElement(QStringLiteral("LogonSettings"));
-  writer.writeTextElement(QStringLiteral("Product"), Content.Product);
+  WriteValue(writer, QStringLiteral("Product"), Content.Product);
   writer.writeStartElement(QStringLiteral("ConnectionSettings"));
-  writer.writeTextElement(QStringLiteral("DataSource"), Content.DataSource);
-  writer.writeTextElement(QStringLiteral("InitialCatalog"), Content.InitialCatalog);
-  writer.writeTextElement(QStringLiteral("UserId"), Content.UserID);
-  writer.writeTextElement(QStringLiteral("Password"), Content.Password);
-  writer.writeTextElement(QStringLiteral("ConnectTimeout"), QString::number(Content.ConnectTimeout));
-  writer.writeTextElement(QStringLiteral("Encrypt"), Content.Encrypt ? QStringLiteral("true") : QStringLiteral("false"));
+  WriteValue(writer, QStringLiteral("DataSource"), Content.DataSource);
+  WriteValue(writer, QStringLiteral("InitialCatalog"), Content.InitialCatalog);
+  WriteValue(writer, QStringLiteral("UserId"), Content.UserID);
+  WriteValue(writer, QStringLiteral("Password"), Content.Password);
+  WriteValue(writer, QStringLiteral("ConnectTimeout"), QString::number(Content.ConnectTimeout));
+  WriteValue(writer, QStringLiteral("Encrypt"), Content.Encrypt ? QStringLiteral("true") : QStringLiteral("false"));
   writer.writeEndElement();
   writer.writeStartElement(QStringLiteral("LogonAccounts"));
   for (const TLogonAccount& account : Content.Accounts) {
     writer.writeStartElement(QStringLiteral("LogonAccount"));
-    writer.writeTextElement(QStringLiteral("Username"), account.Username);
-    writer.writeTextElement(QStringLiteral("Password"), account.Password);
-    writer.writeTextElement(QStringLiteral("Description"), account.Description);
+    WriteValue(writer, QStringLiteral("Username"), account.Username);
+    WriteValue(writer, QStringLiteral("Password"), account.Password);
+    WriteValue(writer, QStringLiteral("Description"), account.Description);
     writer.writeEndElement();
   }
   writer.writeEndElement();

@@ -36,7 +36,8 @@ QString DecryptSettingsText(const QByteArray& CipherText);
 // Reads and decrypts a logon settings file (DecryptSettingsText on its bytes).
 QString DecryptSettingsFile(const QString& FileName);
 
-// Writes Content as a logon settings file, completely or not at all (a temporary file in the
+// Writes Content as a logon settings file (a value made only of blanks is refused, as the
+// reader would lose it), completely or not at all (a temporary file in the
 // same folder, renamed over FileName at the end).
 void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent& Content);
 
