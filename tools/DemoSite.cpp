@@ -15,8 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QTime>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -64,6 +66,11 @@ void Insert(DatabaseConnection& database, const char* table, const Row& row) {
   database.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(QString::fromLatin1(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
 }
+
+// The print folders of the demo site, with the trailing separator that the documents folder
+// needs: document names are put directly behind it.
+QString DemoPrintDataPath() { return Paths::InVarnelRoot(QStringLiteral("Tallyvex/PrintData")) + QDir::separator(); }
+QString DemoPrintDocumentsPath() { return Paths::InVarnelRoot(QStringLiteral("Tallyvex/Documents")) + QDir::separator(); }
 
 void CreateFolder(const QString& path) {
   if (!QDir().mkpath(path)) throw AppError(QStringLiteral("Unable to create the folder %1").arg(path));
@@ -174,10 +181,21 @@ void WriteSchedules(DatabaseConnection& database) {
   }
 }
 
-// The charge of each request: the sum of its charge lines.
+// The charge of each request: the sum of its charge lines. Every request has lines, and every
+// line belongs to a request.
 QMap<int, Money> ChargeTotals() {
   QMap<int, Money> totals;
-  for (const ChargeLine& line : ChargeLines()) totals[line.request] += ParseAmount(line.amount);
+  for (const Request& r : Requests()) totals.insert(r.number, Money());
+  QSet<int> charged;
+  for (const ChargeLine& line : ChargeLines()) {
+    if (!totals.contains(line.request))
+      throw AppError(QStringLiteral("Demo charge line \"%1\" belongs to no request (%2)")
+                         .arg(QString::fromUtf8(line.name)).arg(line.request));
+    totals[line.request] += ParseAmount(line.amount);
+    charged.insert(line.request);
+  }
+  for (const Request& r : Requests())
+    if (!charged.contains(r.number)) throw AppError(QStringLiteral("Demo request %1 has no charge lines").arg(r.number));
   return totals;
 }
 
@@ -251,16 +269,9 @@ QDate WriteRequests(DatabaseConnection& database, const QDate& today) {
   const QMap<int, Money> totals = ChargeTotals();
   QDate firstDay = today;
   for (const Request& r : Requests()) {
-    if (!totals.contains(r.number)) throw AppError(QStringLiteral("Demo request %1 has no charge lines").arg(r.number));
     const QDate billed = DayOf(r.billed, today);
     firstDay = std::min(firstDay, billed);
     WriteRequest(database, r, totals.value(r.number), billed);
-  }
-  for (const ChargeLine& line : ChargeLines()) {
-    const auto requests = Requests();
-    if (std::none_of(requests.begin(), requests.end(), [&](const Request& r) { return r.number == line.request; }))
-      throw AppError(QStringLiteral("Demo charge line \"%1\" belongs to no request (%2)")
-                         .arg(QString::fromUtf8(line.name)).arg(line.request));
   }
   return firstDay;
 }
@@ -300,10 +311,6 @@ void WriteDemoSite(const QString& databasePath) {
 }
 
 }  // namespace
-
-QString DemoPrintDataPath() { return Paths::InVarnelRoot(QStringLiteral("Tallyvex/PrintData")) + QDir::separator(); }
-
-QString DemoPrintDocumentsPath() { return Paths::InVarnelRoot(QStringLiteral("Tallyvex/Documents")) + QDir::separator(); }
 
 void FillDemoSite(const QString& databasePath) {
   try {

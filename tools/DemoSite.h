@@ -10,7 +10,3 @@
 // All rows are written in one transaction. When anything fails, the database file is removed
 // and the error is raised with the file named in its message.
 void FillDemoSite(const QString& databasePath);
-
-// The print folders of the demo site, with a trailing separator as the site keys hold them.
-QString DemoPrintDataPath();
-QString DemoPrintDocumentsPath();
