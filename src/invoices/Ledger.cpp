@@ -32,10 +32,9 @@ Money CheckedAmount(const QString& text, const QString& what) {
 }
 
 // Column names are placed into the statements as they are, so only plain names are taken.
-QString CheckedColumnName(const QString& name) {
+void CheckColumnName(const QString& name) {
   static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   if (!plainName.match(name).hasMatch()) throw AppError(QStringLiteral("'%1' is not a column name.").arg(name));
-  return name;
 }
 
 // The value of a one-column update as it goes into the statement: the amount columns take
@@ -56,6 +55,13 @@ QString DetailValue(const QString& column, const QString& value) {
 
 QString Currency(Money amount) { return amount.ToCurrency(); }
 
+// A query takes a statement as the program's queries do: closed, cleared, then line by line.
+void SetStatement(Query& q, const QStringList& lines) {
+  q.Close();
+  q.SQL.Clear();
+  for (const QString& line : lines) q.SQL.Add(line);
+}
+
 }  // namespace
 
 InvoiceLedger::InvoiceLedger(Session& session) : session_(session) {}
@@ -68,16 +74,12 @@ void InvoiceLedger::InInvoiceTransaction(const QString& invoice, const std::func
 
 void InvoiceLedger::Execute(const QStringList& lines) {
   Query q(session_.Connection);
-  q.Close();
-  q.SQL.Clear();
-  for (const QString& line : lines) q.SQL.Add(line);
+  SetStatement(q, lines);
   q.ExecSQL();
 }
 
 void InvoiceLedger::OpenQuery(Query& q, const QStringList& lines) {
-  q.Close();
-  q.SQL.Clear();
-  for (const QString& line : lines) q.SQL.Add(line);
+  SetStatement(q, lines);
   q.Open();
 }
 
@@ -90,7 +92,7 @@ void InvoiceLedger::UpdateInvoiceTracking(const QString& InvoiceNumber, const QS
 
 void InvoiceLedger::UpdateInvoiceSession(const QString& InvNo, const QString& fn, const QString& v) {
   const QString invoice = CheckedNumber(InvNo, QStringLiteral("invoice number"));
-  CheckedColumnName(fn);
+  CheckColumnName(fn);
   SessionValue(fn, v);  // refuses a bad amount before the transaction begins
   InInvoiceTransaction(invoice, [&] { WriteSessionColumn(invoice, fn, v); });
 }
@@ -99,7 +101,7 @@ void InvoiceLedger::UpdateInvoiceDetails(const QString& InvoiceNumber, const QSt
                                          const QString& FieldName, const QString& Value) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
-  CheckedColumnName(FieldName);
+  CheckColumnName(FieldName);
   DetailValue(FieldName, Value);  // refuses a bad amount or number before the transaction begins
   InInvoiceTransaction(invoice, [&] { WriteDetailColumn(invoice, detail, FieldName, Value); });
 }

@@ -3,7 +3,11 @@
 #include "LedgerFixture.h"
 
 #include "data/Error.h"
+#include "platform/Logging.h"
+#include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -289,6 +293,49 @@ TEST_F(LedgerTest, RefusesBadNumbersAndAmountsBeforeAnyStatement) {
     }
   }
   EXPECT_EQ(Snapshot(kInvoice), before);
+}
+
+TEST_F(LedgerTest, LogsEachStepOnTheMainFormsLogger) {
+  CreateInvoice(kInvoice, {{7, "60"}});
+  const QString logFile = QDir(TestHome()).filePath("ledger.log");
+  const QString properties = QDir(TestHome()).filePath("Tallyvex.log4d.props");
+  QFile props(properties);
+  ASSERT_TRUE(props.open(QIODevice::WriteOnly));
+  props.write(QStringLiteral("log4d.rootLogger=ERROR,Log\n"
+                             "log4d.logger.TMainForm=DEBUG\n"
+                             "log4d.appender.Log=TLogFileAppender\n"
+                             "log4d.appender.Log.fileName=%1\n"
+                             "log4d.appender.Log.layout=TLogPatternLayout\n"
+                             "log4d.appender.Log.layout.pattern=[%p] %m%n\n")
+                  .arg(logFile)
+                  .toUtf8());
+  props.close();
+
+  ConfigureLoggingFrom(properties);
+  ledger.AddInvoiceDetail(kInv, "Late fee", "5", "", "");
+  ledger.ModifyInvoiceDetail(kInv, "1", "7.5");
+  ConfigureLoggingFrom(QString());
+
+  QFile log(logFile);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts),
+            QStringList({
+                "[INFO] Adding Detail 1 to Invoice 1001",
+                "[DEBUG] Updating InvoiceSession [InvNo: 1001] BalanceDue: 65",
+                "[DEBUG] Updating InvoiceSession [InvNo: 1001] TotalAmount: 65",
+                "[INFO] [InvoiceTracking Update] Invoice 1001 - Status: Invoice Modified / Detail: Late fee (1) for $5.00 added",
+                "[DEBUG] Inserting InvoiceTracking entry",
+                "[DEBUG] Processing conditional invoice tracking update if status does not match InvoiceSession Status",
+                "[INFO] Updating InvoiceSession Status for Invoice 1001: Invoice Modified",
+                "[DEBUG] Updating InvoiceDetails [InvNo: 1001 / Detail: 1] ItemAmount: 7.5",
+                "[DEBUG] Updating InvoiceSession [InvNo: 1001] BalanceDue: 67.5",
+                "[DEBUG] Updating InvoiceSession [InvNo: 1001] TotalAmount: 67.5",
+                "[INFO] [InvoiceTracking Update] Invoice 1001 - Status: Invoice Modified / Detail: Item 1 amount changed "
+                "from $5.00 to $7.50",
+                "[DEBUG] Inserting InvoiceTracking entry",
+                "[DEBUG] Processing conditional invoice tracking update if status does not match InvoiceSession Status",
+                "[INFO] Updating InvoiceSession Status for Invoice 1001: Invoice Modified",
+            }));
 }
 
 }  // namespace
