@@ -301,6 +301,9 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+  // Runs once: the session exists from the first run on.
+  FShown = true;
+  if (FSession) return;
   CreateSession();
   Session& session = *FSession;
 

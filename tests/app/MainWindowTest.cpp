@@ -1,0 +1,270 @@
+// The main window after a successful start: mode and titles, the side bar from the staff
+// member's access, the first process type, the switch, the status line and closing.
+#include "app/StartupHarness.h"
+#include "config/LocalInfo.h"
+#include "platform/Paths.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <optional>
+
+namespace {
+
+using MainWindowTest = StartupHarness;
+
+QStringList VisibleItems(TMainForm& form) {
+  QStringList items;
+  for (const char* name : {"dxSideBarBorrowing", "dxSideBarDocumentDelivery", "dxSideBarLending", "dxSideBarEFTS"}) {
+    auto* item = form.findChild<QToolButton*>(QString::fromLatin1(name));
+    if (!item->isHidden()) items.append(item->text());
+  }
+  return items;
+}
+
+TEST_F(MainWindowTest, HasTheComponentsOfItsLayout) {
+  CreateProgram();
+  for (const char* name : {"cxImage1", "ProcessTypeLabel", "StatusLabel"}) Find<QLabel>(name);
+  for (const char* name : {"SearchButton", "PrinterSetupButton"}) Find<QPushButton>(name);
+  for (const char* name : {"dxSideBar1", "dxSideBarGroupProcessType", "NonInvoicedTab", "GeneratedTab", "ReportsTabSheet",
+                           "EFTSPanel"})
+    Find<QWidget>(name);
+  Find<QGroupBox>("StatusGroupBox");
+  EXPECT_FALSE(Find<QProgressBar>("StatusProgressBar")->isTextVisible());
+
+  auto* pages = Find<QTabWidget>("InvoicePageControl");
+  ASSERT_EQ(pages->count(), 3);
+  EXPECT_EQ(pages->tabText(0), QStringLiteral("&Non-Invoiced"));
+  EXPECT_EQ(pages->tabText(1), QStringLiteral("&Previous Invoices"));
+  EXPECT_EQ(pages->tabText(2), QStringLiteral("&Reports"));
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("GeneratedTab"));
+  EXPECT_TRUE(Find<QWidget>("EFTSPanel")->isHidden());
+
+  EXPECT_EQ(VisibleItems(*form), (QStringList{QStringLiteral("Borrowing"), QStringLiteral("Document Delivery"),
+                                              QStringLiteral("Lending"), QStringLiteral("EFTS")}));
+  EXPECT_EQ(Find<QToolButton>("dxSideBarLending")->icon().actualSize(QSize(64, 64)), QSize(32, 32));
+  EXPECT_EQ(Find<QLabel>("ProcessTypeLabel")->font().pixelSize(), 16);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex"));
+  EXPECT_GE(form->minimumWidth(), 800);
+  EXPECT_GE(form->minimumHeight(), 600);
+}
+
+TEST_F(MainWindowTest, ANormalStartShowsNoMessageAndWiresTheSessionToTheWindow) {
+  Start();
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  Session& session = CurrentSession();
+  EXPECT_EQ(session.SessionUsername, QStringLiteral("alice"));
+  EXPECT_EQ(session.SessionNVTGC, QStringLiteral("ILL"));
+  EXPECT_EQ(session.BillingMode, QStringLiteral("LIVE"));
+  EXPECT_EQ(session.OwnerWindow, form.get());
+  EXPECT_EQ(form->PrintDataPath(), TestHome() + QStringLiteral("/print/"));
+
+  session.ShowStatus(QStringLiteral("Generating invoice 3 of 7"));
+  EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), QStringLiteral("Generating invoice 3 of 7"));
+  EXPECT_TRUE(Find<QProgressBar>("StatusProgressBar")->isTextVisible());
+  session.ShowProgress(3, 7);
+  EXPECT_EQ(Find<QProgressBar>("StatusProgressBar")->value(), 3);
+  // Switching pages clears the status line.
+  Find<QTabWidget>("InvoicePageControl")->setCurrentIndex(0);
+  EXPECT_TRUE(Find<QLabel>("StatusLabel")->text().isEmpty());
+  EXPECT_FALSE(Find<QProgressBar>("StatusProgressBar")->isTextVisible());
+}
+
+TEST_F(MainWindowTest, TheModeAndTheSiteShowInTheTitle) {
+  struct Case {
+    bool shared;
+    const char* live;
+    const char* title;
+    bool testModeNotice;
+  };
+  const Case cases[] = {
+      {false, "Yes", "Varnel Tallyvex - Borrowing (alice)", false},
+      {false, "No", "Varnel Tallyvex - Borrowing (alice) **** TEST MODE ****", true},
+      {true, " yes ", "Varnel Tallyvex - Borrowing (alice/NORTH)", false},
+      {true, "Y", "Varnel Tallyvex - Borrowing (alice/NORTH) **** TEST MODE ****", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    site.db.Exec(QStringLiteral("DELETE FROM Customization"));
+    if (c.shared) {
+      site.WriteLogonSettings({SiteLogin(QStringLiteral("NORTH")), SiteLogin(QStringLiteral("SOUTH"))});
+      AddSiteKeys(QStringLiteral("NORTH"));
+      site.db.Exec(QStringLiteral("UPDATE Staff SET NVTGC = N'NORTH'"));
+    } else {
+      site.WriteLogonSettings({});
+      AddSiteKeys(QStringLiteral("ILL"));
+      site.db.Exec(QStringLiteral("UPDATE Staff SET NVTGC = N'ILL'"));
+    }
+    SetKey(QStringLiteral("SharedServerSupport"), c.shared ? QStringLiteral("Yes") : QStringLiteral("No"));
+    SetKey(QStringLiteral("TallyvexLive"), QString::fromUtf8(c.live));
+    ui.calls.clear();
+
+    Start();
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(CurrentSession().SharedServer, c.shared);
+    EXPECT_EQ(CurrentSession().Tables.InvoiceDetailsTable,
+              c.testModeNotice ? QStringLiteral("TestModeInvoiceDetails") : QStringLiteral("InvoiceDetails"));
+    EXPECT_EQ(ui.MessageTexts().size(), c.testModeNotice ? 1 : 0);
+    if (c.testModeNotice) EXPECT_EQ(ui.MessageBoxes().first().caption, QStringLiteral("Tallyvex Mode"));
+  }
+}
+
+TEST_F(MainWindowTest, TheSideBarOffersWhatTheStaffMemberMayBillAndStartsOnTheFirstOfIt) {
+  struct Case {
+    const char* borrowing;
+    const char* docDel;
+    const char* lending;
+    const char* eftsActive;
+    QStringList visible;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"Yes", "Yes", "Yes", "Yes", {"Borrowing", "Document Delivery", "Lending", "EFTS"}, "Borrowing"},
+      {"No", "Yes", "Yes", "Yes", {"Document Delivery", "Lending", "EFTS"}, "Doc Del"},
+      {"No", "No", "Yes", "yes", {"Lending"}, "Lending"},
+      {"Yes", "No", "No", "Yes", {"Borrowing"}, "Borrowing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.visible.join(QStringLiteral(", ")).toStdString());
+    site.db.Exec(QStringLiteral("UPDATE Staff SET TallyvexAccessBorrowing = N'%1', TallyvexAccessDocDel = N'%2', "
+                                "TallyvexAccessLending = N'%3'")
+                     .arg(QString::fromUtf8(c.borrowing), QString::fromUtf8(c.docDel), QString::fromUtf8(c.lending)));
+    SetKey(QStringLiteral("EFTSActive"), QString::fromUtf8(c.eftsActive));
+    Start();
+    EXPECT_EQ(VisibleItems(*form), c.visible);
+    EXPECT_EQ(CurrentSession().CurrentProcessType, QString::fromUtf8(c.first));
+  }
+}
+
+TEST_F(MainWindowTest, TheFirstProcessTypeIsTheStoredOneWhenItIsOffered) {
+  struct Case {
+    std::optional<QString> stored;  // nothing: first run, no key yet
+    bool eftsActive;
+    const char* current;
+    const char* lastProcess;
+  };
+  const Case cases[] = {
+      {std::nullopt, true, "Borrowing", "Borrowing"},
+      {QStringLiteral("Lending"), true, "Lending", "Lending"},
+      {QStringLiteral("Doc Delivery"), true, "Doc Del", "Doc Delivery"},
+      {QStringLiteral("Document Delivery"), true, "Doc Del", "Document Delivery"},
+      {QStringLiteral("EFTS"), true, "EFTS", "EFTS"},
+      {QStringLiteral("EFTS"), false, "Borrowing", "Borrowing"},  // EFTS no longer offered
+      {QStringLiteral("Doc Del"), true, "Borrowing", "Borrowing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored->toStdString() : "(first run)");
+    Settings::UserVarnelKey()->remove(QStringLiteral("Tallyvex"));
+    if (c.stored) Settings::UserVarnelKey()->setValue(QStringLiteral("Tallyvex/Last Process"), *c.stored);
+    SetKey(QStringLiteral("EFTSActive"), c.eftsActive ? QStringLiteral("Yes") : QStringLiteral("No"));
+    Start();
+    EXPECT_EQ(CurrentSession().CurrentProcessType, QString::fromUtf8(c.current));
+    EXPECT_EQ(CurrentSession().LastProcess, QString::fromUtf8(c.lastProcess));
+    if (!c.stored) EXPECT_EQ(StoredLastProcess(), QStringLiteral("Borrowing")) << "the first run creates the key";
+  }
+}
+
+TEST_F(MainWindowTest, ClosingStoresTheProcessTypeShownAndTheNextRunStartsThere) {
+  Start();
+  form->SelectProcessType(QStringLiteral("Document Delivery"));
+  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Doc Del"));
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(StoredLastProcess(), QStringLiteral("Doc Delivery"));
+  EXPECT_FALSE(dm->VarnelConnection.Connected());
+
+  Start();
+  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Doc Del"));
+  EXPECT_EQ(Find<QLabel>("ProcessTypeLabel")->text(), QStringLiteral("Document Delivery"));
+}
+
+TEST_F(MainWindowTest, TheWindowRefusesToCloseDuringGenerationOrDeletion) {
+  struct Case {
+    bool generating;
+    bool deleting;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, false, "You cannot close Tallyvex while you are generating invoices."},
+      {false, true, "You cannot close Tallyvex while you are deleting invoices."},
+      {true, true, "You cannot close Tallyvex while you are generating invoices."},
+  };
+  Start();
+  form->show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ui.calls.clear();
+    CurrentSession().IsGeneratingInvoices = c.generating;
+    CurrentSession().IsDeletingInvoices = c.deleting;
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(ui.MessageBoxes().size(), 1);
+    EXPECT_EQ(ui.MessageBoxes().first().text, QString::fromUtf8(c.message));
+    EXPECT_EQ(ui.MessageBoxes().first().caption, QStringLiteral("Generating Invoices"));
+    EXPECT_EQ(ui.MessageBoxes().first().icon, MsgIcon::Error);
+    EXPECT_EQ(ui.MessageBoxes().first().owner, QStringLiteral("MainForm"));
+    EXPECT_TRUE(dm->VarnelConnection.Connected());
+  }
+  CurrentSession().IsGeneratingInvoices = false;
+  CurrentSession().IsDeletingInvoices = false;
+  EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainWindowTest, TheSwitchShowsTheEftsPanelOrThePagesWithTheirLocalInfoColumns) {
+  Start();
+  auto* search = Find<QPushButton>("SearchButton");
+  auto* pages = Find<QTabWidget>("InvoicePageControl");
+  auto* efts = Find<QWidget>("EFTSPanel");
+
+  form->SelectProcessType(QStringLiteral("EFTS"));
+  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("EFTS"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - EFTS (alice)"));
+  EXPECT_TRUE(search->isHidden());
+  EXPECT_TRUE(pages->isHidden());
+  EXPECT_FALSE(efts->isHidden());
+  EXPECT_EQ(CurrentSession().FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(QStringLiteral("Lending")));
+  for (const char* name : {"dxSideBarBorrowing", "dxSideBarDocumentDelivery", "dxSideBarLending", "dxSideBarEFTS"})
+    EXPECT_EQ(Find<QToolButton>(name)->property("imageIndex").toInt(), QByteArray(name) == "dxSideBarEFTS" ? 1 : 0) << name;
+
+  form->SelectProcessType(QStringLiteral("Document Delivery"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Document Delivery (alice)"));
+  EXPECT_FALSE(search->isHidden());
+  EXPECT_FALSE(pages->isHidden());
+  EXPECT_TRUE(efts->isHidden());
+  EXPECT_EQ(CurrentSession().FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(QStringLiteral("Doc Del")));
+  EXPECT_EQ(Find<QToolButton>("dxSideBarDocumentDelivery")->property("imageIndex").toInt(), 1);
+  EXPECT_EQ(Find<QToolButton>("dxSideBarEFTS")->property("imageIndex").toInt(), 0);
+
+  // A caption without an item changes nothing.
+  form->SelectProcessType(QStringLiteral("Doc Del"));
+  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Doc Del"));
+}
+
+TEST_F(MainWindowTest, AMissingPrintDataFolderFallsBackToTheVarnelPrintFolder) {
+  SetKey(QStringLiteral("TallyvexPrintDataPath"), TestHome() + QStringLiteral("/missing"));
+  Start();
+  const QString fallback = Paths::InVarnelRoot(QStringLiteral("Print"));
+  EXPECT_EQ(form->PrintDataPath(), fallback + QDir::separator());
+  ASSERT_EQ(ui.MessageBoxes().size(), 1);
+  const auto box = ui.MessageBoxes().first();
+  EXPECT_EQ(box.text, QStringLiteral("Print data path (%1/missing) does not exist. Defaulting to %2.").arg(TestHome(), fallback));
+  EXPECT_EQ(box.caption, QStringLiteral("Print Data Path Error"));
+  EXPECT_EQ(box.icon, MsgIcon::Warning);
+  EXPECT_EQ(box.owner, QStringLiteral("MainForm"));
+  EXPECT_FALSE(form->StartupStopped());
+}
+
+TEST_F(MainWindowTest, PrinterSetupIsOfferedOnlyWithAPrinter) {
+  Start();
+  EXPECT_FALSE(Find<QPushButton>("PrinterSetupButton")->isEnabled());
+  ui.printerCount = 1;
+  Start();
+  auto* button = Find<QPushButton>("PrinterSetupButton");
+  ASSERT_TRUE(button->isEnabled());
+  button->click();
+  ASSERT_EQ(ui.calls.last().kind, QStringLiteral("PrinterSetup"));
+  EXPECT_EQ(ui.calls.last().owner, QStringLiteral("MainForm"));
+}
+
+}  // namespace
