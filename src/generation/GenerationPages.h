@@ -1,0 +1,87 @@
+#pragma once
+#include "generation/BillingPeriod.h"
+#include "generation/GenerationRun.h"
+#include "generation/SessionsList.h"
+
+#include <QObject>
+#include <functional>
+
+class DataGrid;
+class InvoiceLedger;
+class QComboBox;
+class QScrollBar;
+class QToolButton;
+class QWidget;
+class Session;
+class TEntryDetail;
+
+// The main window's "Non-Invoiced" and "Previous Invoices" pages: the current billing period
+// with its "Generate Invoices" command and the grid of the last run's invoices; the generated
+// sessions three at a time with their sort order, scroll bar and commands. The pages gather
+// input and show results; the billing period, the run and the sessions list do the work.
+class GenerationPages : public QObject {
+  Q_OBJECT
+ public:
+  GenerationPages(Session& session, InvoiceLedger& ledger, QWidget* nonInvoicedTab, QWidget* generatedTab);
+
+  // A process type was chosen: rebuilds the sessions list and the current period.
+  void ProcessTypeChanged();
+  // Empties the grid of the last run's invoices.
+  void CloseGeneratedInvoicesGrid();
+  // Shows the sort order in the sort box.
+  void FormShowSortOrder();
+
+  // Operations that other parts of the program provide; nothing happens while one is unset.
+  // Opens the invoice search window on a session's invoices.
+  std::function<void(const TListEntry& entry)> ViewEntry;
+  // Prints the invoices that the statement lists.
+  std::function<void(const QString& statement)> PrintEntry;
+  // Restores the stored arrangement of the grid once its columns have been rebuilt.
+  std::function<void(DataGrid* grid)> RestoreGeneratedInvoicesLayout;
+
+  // The operations behind the pages.
+  void RefreshCurrentEntry(const QDate& begin, const QDate& end);
+  void EntryDetailCurrentDateEndPropertiesEditValueChanged(const QDate& newEnd);
+  void EntryDetailCurrentGenerateButtonClick();
+  void LoadGeneratedInvoices(const QDate& begin, const QDate& end);
+  void UpdateEntryScrollBar();
+  void ShowEntries(bool afterScroll = false);
+  void EntryScrollBarScroll(int position);
+  void SortOrderComboBoxChange(int index);
+  void SortOrderDownButtonClick();
+  void SortOrderUpButtonClick();
+  void ViewButtonClick(TEntryDetail* frame);
+  void PrintButtonClick(TEntryDetail* frame);
+  void DeleteButtonClick(TEntryDetail* frame);
+
+  BillingPeriod& Period() { return period_; }
+  GenerationRun& Run() { return run_; }
+  SessionsList& Sessions() { return sessions_; }
+  const std::shared_ptr<TCurrentEntry>& CurrentEntry() const { return currentEntry_; }
+
+  TEntryDetail* EntryDetailCurrent;
+  DataGrid* GeneratedInvoicesGrid;
+  TEntryDetail* EntryDetail1;
+  TEntryDetail* EntryDetail2;
+  TEntryDetail* EntryDetail3;
+  QScrollBar* EntryScrollBar;
+  QComboBox* SortOrderComboBox;
+  QToolButton* SortOrderDownButton;
+  QToolButton* SortOrderUpButton;
+
+ private:
+  void BuildNonInvoicedPage(QWidget* page);
+  void BuildGeneratedPage(QWidget* page);
+  void ShowEntry(int index, TEntryDetail* frame);
+  void SetScrollPositionQuietly(int position);
+  void ShowPreviousInvoicesPage();
+  // Runs a command of the pages; an error it raises is shown to the user.
+  void Command(const std::function<void()>& work);
+
+  Session& session_;
+  BillingPeriod period_;
+  GenerationRun run_;
+  SessionsList sessions_;
+  std::shared_ptr<TCurrentEntry> currentEntry_;
+  QWidget* generatedTab_;
+};

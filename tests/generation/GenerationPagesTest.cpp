@@ -1,0 +1,222 @@
+#include "generation/GenerationPages.h"
+
+#include "GenerationFixture.h"
+#include "generation/DataGrid.h"
+#include "generation/EntryFrame.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The two pages in a page control as the main window holds them.
+class GenerationPagesTest : public GenerationTest {
+ public:
+  void SetUp() override {
+    GenerationTest::SetUp();
+    for (QWidget* page : {nonInvoiced, generated}) new QVBoxLayout(page);
+    nonInvoiced->setObjectName(QStringLiteral("NonInvoicedTab"));
+    generated->setObjectName(QStringLiteral("GeneratedTab"));
+    tabs.addTab(nonInvoiced, QStringLiteral("&Non-Invoiced"));
+    tabs.addTab(generated, QStringLiteral("&Previous Invoices"));
+    tabs.setCurrentWidget(generated);
+    session.OwnerWindow = &tabs;
+    pages = std::make_unique<GenerationPages>(session, ledger, nonInvoiced, generated);
+    tabs.resize(900, 700);
+    tabs.show();
+  }
+
+  void TearDown() override {
+    pages.reset();
+    GenerationTest::TearDown();
+  }
+
+  // Sessions for January (invoices 1 and 2, generated 1 February) and February (invoice 3,
+  // generated 1 March); bob's charge of 3 March is pending.
+  void ArrangeTwoSessions() {
+    AddPatron(QStringLiteral("ann"), QStringLiteral("Archer"), QStringLiteral("Ann"));
+    AddPatron(QStringLiteral("bob"), QStringLiteral("Baker"), QStringLiteral("Bob"));
+    AddPatronCharge(11, QStringLiteral("ann"), 1, QStringLiteral("5"), Day(1, 10));
+    AddPatronCharge(12, QStringLiteral("bob"), 1, QStringLiteral("7"), Day(1, 20));
+    AddPatronCharge(13, QStringLiteral("ann"), 1, QStringLiteral("3"), Day(2, 10));
+    AddPatronCharge(14, QStringLiteral("bob"), 1, QStringLiteral("4"), Day(3, 3));
+    for (const auto& [today, begin, end] : {std::tuple{Day(2, 1), Day(1, 1), Day(1, 31)},
+                                            std::tuple{Day(3, 1), Day(2, 1), Day(2, 28)}}) {
+      SetToday(today);
+      ASSERT_TRUE(pages->Run().GenerateInvoices(begin, end));
+    }
+    SetToday(Today());
+  }
+
+  static QString Heading(TEntryDetail* frame) { return frame->HeaderGroupBox->title(); }
+  TEntryDetail* Current() { return pages->EntryDetailCurrent; }
+
+  QTabWidget tabs;
+  QWidget* nonInvoiced = new QWidget;
+  QWidget* generated = new QWidget;
+  std::unique_ptr<GenerationPages> pages;
+};
+
+TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
+  ArrangeTwoSessions();
+  pages->ProcessTypeChanged();
+
+  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("03/01/2026"));
+  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("03/09/2026"));
+  EXPECT_EQ(Current()->Info3->text(), QStringLiteral("1"));
+  EXPECT_EQ(Current()->Info4->text(), QStringLiteral("$4.00"));
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 02/01/2026 -02/28/2026"));
+  EXPECT_EQ(Heading(pages->EntryDetail2), QStringLiteral("Detail for invoices 01/01/2026 -01/31/2026"));
+  EXPECT_FALSE(pages->EntryDetail3->isVisible());
+  EXPECT_FALSE(pages->EntryScrollBar->isEnabled());
+  EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
+  EXPECT_FALSE(pages->EntryDetail2->DeleteButton->isVisible());
+
+  tabs.setCurrentWidget(nonInvoiced);
+  ui.answers = {MsgResult::Yes, MsgResult::Yes};
+  ASSERT_TRUE(Current()->GenerateInvoicesButton->isEnabled());
+  Current()->GenerateInvoicesButton->click();
+
+  ASSERT_EQ(ui.MessageBoxes().size(), 2);
+  EXPECT_EQ(ui.MessageBoxes()[0].text,
+            QStringLiteral("This will generate invoices from 3/1/26 to 3/9/26.\r\n\r\nAre you sure you want to continue?"));
+  EXPECT_EQ(ui.MessageBoxes()[0].caption, QStringLiteral("Confirm Invoice Generation"));
+  EXPECT_EQ(ui.MessageBoxes()[1].caption, QStringLiteral("Invoice Generation Complete"));
+  EXPECT_EQ(ui.MessageBoxes()[1].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(tabs.currentWidget(), generated);
+
+  // The new session is first (newest period first), generated today, and the only deletable one.
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 03/01/2026 -03/09/2026"));
+  EXPECT_EQ(pages->EntryDetail1->HeaderColor(), QColor(0, 0x80, 0));
+  EXPECT_EQ(pages->EntryDetail1->Info2->text(), QStringLiteral("1 (4 - 4)"));
+  EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
+  EXPECT_EQ(Heading(pages->EntryDetail2), QStringLiteral("Detail for invoices 02/01/2026 -02/28/2026"));
+  EXPECT_FALSE(pages->EntryDetail2->DeleteButton->isVisible());
+  EXPECT_TRUE(pages->EntryDetail3->isVisible());
+
+  // The period moved on; the grid shows the run's invoice.
+  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("03/10/2026"));
+  EXPECT_FALSE(Current()->GenerateInvoicesButton->isEnabled());
+  const DatasetModel* grid = pages->GeneratedInvoicesGrid->Model();
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->Data().columns,
+            QStringList({"Invoice", "Last Name", "Username", "Number", "Total Amount"}));
+  EXPECT_EQ(grid->DisplayText(0, 1), QStringLiteral("Baker, Bob"));
+  EXPECT_EQ(grid->DisplayText(0, 4), QStringLiteral("$4.00"));
+}
+
+TEST_F(GenerationPagesTest, DeletingTheNewestSessionPutsItsPeriodBack) {
+  ArrangeTwoSessions();
+  pages->ProcessTypeChanged();
+  ui.answers = {MsgResult::No};
+  pages->EntryDetail1->DeleteButton->click();
+  EXPECT_EQ(Count("InvoiceSessions"), 3);
+  EXPECT_EQ(ui.MessageBoxes().last().caption, QStringLiteral("Confirm Generated Invoices Deletion"));
+
+  ui.answers = {MsgResult::Yes};
+  pages->EntryDetail1->DeleteButton->click();
+  EXPECT_EQ(Count("InvoiceSessions"), 2);
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 01/01/2026 -01/31/2026"));
+  EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
+  EXPECT_FALSE(pages->EntryDetail2->isVisible());
+  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("02/01/2026"));
+  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("03/09/2026"));
+  EXPECT_EQ(Current()->Info3->text(), QStringLiteral("2"));
+}
+
+TEST_F(GenerationPagesTest, AFailedDeletionKeepsTheSessionAndSaysWhy) {
+  ArrangeTwoSessions();
+  pages->ProcessTypeChanged();
+  db.Exec("CREATE TRIGGER keep BEFORE DELETE ON InvoiceDetails BEGIN SELECT RAISE(ABORT, 'details are kept'); END");
+  ui.answers = {MsgResult::Yes};
+  pages->EntryDetail1->DeleteButton->click();
+  ASSERT_EQ(ui.MessageBoxes().size(), 2);
+  EXPECT_TRUE(ui.MessageBoxes()[1].text.contains(QStringLiteral("details are kept")));
+  EXPECT_EQ(ui.MessageBoxes()[1].icon, MsgIcon::Error);
+  EXPECT_EQ(Count("InvoiceSessions"), 3);
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 02/01/2026 -02/28/2026"));
+  EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
+}
+
+TEST_F(GenerationPagesTest, RefusedEndDatesArePutBack) {
+  ArrangeTwoSessions();
+  pages->ProcessTypeChanged();
+  Current()->DateEnd->setDate(Today());
+  ASSERT_EQ(ui.MessageBoxes().size(), 1);
+  EXPECT_EQ(ui.MessageBoxes()[0].text, QStringLiteral("The end date must be before today's date."));
+  EXPECT_EQ(ui.MessageBoxes()[0].caption, QStringLiteral("Invalid Date Selection"));
+  EXPECT_EQ(Current()->DateEnd->date(), Day(3, 9));
+  EXPECT_EQ(pages->CurrentEntry()->EndDate, Day(3, 9));
+
+  Current()->DateEnd->setDate(Day(3, 2));  // before bob's charge of 3 March
+  EXPECT_EQ(ui.MessageBoxes().size(), 1);
+  EXPECT_EQ(pages->CurrentEntry()->EndDate, Day(3, 2));
+  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("03/02/2026"));
+  EXPECT_EQ(Current()->Info3->text(), QStringLiteral("0"));
+  EXPECT_FALSE(Current()->GenerateInvoicesButton->isEnabled());
+}
+
+TEST_F(GenerationPagesTest, ScrollingAndSortingShowTheRightSessions) {
+  // Five sessions of one month each, January to May 2025.
+  for (int month = 1; month <= 5; ++month)
+    AddSessionRow(month, Day(month, 1, 2025), Day(month, 1, 2025).addMonths(1).addDays(-1),
+                  Day(month, 1, 2025).addMonths(1));
+  pages->ProcessTypeChanged();
+  auto headings = [&] {
+    QStringList months;
+    for (TEntryDetail* frame : {pages->EntryDetail1, pages->EntryDetail2, pages->EntryDetail3})
+      months << Heading(frame).mid(QStringLiteral("Detail for invoices ").size(), 2);
+    return months.join(QLatin1Char(' '));
+  };
+  EXPECT_TRUE(pages->EntryScrollBar->isEnabled());
+  EXPECT_EQ(pages->EntryScrollBar->maximum(), 2);
+  EXPECT_EQ(headings(), QStringLiteral("05 04 03"));
+
+  for (const auto& [position, expected] : {std::pair{1, "04 03 02"}, std::pair{2, "03 02 01"}, std::pair{0, "05 04 03"},
+                                           std::pair{2, "03 02 01"}, std::pair{1, "04 03 02"}}) {
+    SCOPED_TRACE(position);
+    pages->EntryScrollBar->setValue(position);
+    EXPECT_EQ(headings(), QString::fromLatin1(expected));
+  }
+
+  pages->SortOrderDownButton->click();  // ascending
+  EXPECT_TRUE(pages->SortOrderUpButton->isVisibleTo(generated));
+  EXPECT_FALSE(pages->SortOrderDownButton->isVisibleTo(generated));
+  EXPECT_EQ(headings(), QStringLiteral("02 03 04"));  // the position stays 1
+  pages->SortOrderUpButton->click();
+  EXPECT_EQ(headings(), QStringLiteral("04 03 02"));
+  pages->SortOrderComboBox->setCurrentIndex(2);  // "Generated Date"
+  EXPECT_EQ(pages->Sessions().EntrySortType, 2);
+  EXPECT_EQ(headings(), QStringLiteral("04 03 02"));
+}
+
+TEST_F(GenerationPagesTest, ViewAndPrintCallTheirOperations) {
+  ArrangeTwoSessions();
+  pages->ProcessTypeChanged();
+  QList<QDate> viewed;
+  QStringList printed;
+  pages->ViewEntry = [&](const TListEntry& entry) {
+    viewed << entry.EndDate;
+    // Changes made while viewing show at once.
+    ledger.AddInvoicePayment(QStringLiteral("3"), Money::FromWhole(3), QStringLiteral("Cash"), QString(), QString());
+  };
+  pages->PrintEntry = [&](const QString& statement) { printed << statement; };
+
+  pages->EntryDetail1->ViewButton->click();
+  EXPECT_EQ(viewed, QList<QDate>({Day(2, 28)}));
+  EXPECT_EQ(pages->EntryDetail1->Info3->text(), QStringLiteral("0"));
+  EXPECT_FALSE(pages->EntryDetail1->DeleteButton->isVisible());
+
+  pages->EntryDetail2->PrintButton->click();
+  ASSERT_EQ(printed.size(), 1);
+  EXPECT_EQ(printed[0], pages->Sessions().MainEntryList[1]->Query);
+}
+
+}  // namespace
