@@ -18,7 +18,8 @@ const SiteKey kSiteKeys[] = {
     {"BillingItemPrintDetailsBorrowing", "<#RequestType> <#ILLNumber> for <#Patron>: <#PhotoArticleTitle><#LoanTitle>"},
     {"BillingItemPrintDetailsDocDel",
      "Copy <#TransactionNumber> for <#Patron>: <#PhotoArticleTitle> (<#PhotoJournalTitle>, <#PhotoJournalYear>)"},
-    {"BillingItemPrintDetailsLending", "<#RequestType> <#ILLNumber> (<#LendingLibrary>): <#PhotoJournalTitle><#LoanTitle>"},
+    {"BillingItemPrintDetailsLending",
+     "<#RequestType> <#ILLNumber> (<#LendingLibrary>): <#PhotoArticleTitle><#LoanTitle>, <#PhotoJournalTitle><#LoanAuthor>"},
     {"BillingMonthlyInvoiceBorrowing", "BorrowingInvoice.odt"},
     {"BillingMonthlyInvoiceDocDel", "DocDelInvoice.odt"},
     // Lending opens two documents: the invoice and the statement of account.
