@@ -188,28 +188,24 @@ TEST_F(DemoSiteTest, EveryProcessTypeHasPendingInvoicesInTheFirstPeriod) {
 
   const QString from = Date(today.addMonths(-3));
   const QString before = Date(today);
-  const Dataset borrowing = Query(QStringList{
-      QStringLiteral("SELECT"), QStringLiteral(" t.Username, b.InternalNo, SUM(b.Amount) AS BalanceDue "),
-      QStringLiteral("FROM"), QStringLiteral(" Transactions t "),
-      QStringLiteral(" INNER JOIN Users u ON t.Username = u.Username "),
-      QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber AND t.InternalAcctNo = b.InternalNo) "),
-      QStringLiteral("WHERE"), QStringLiteral(" t.ProcessType = N'Borrowing'"),
-      QStringLiteral(" AND b.BillingDate >= %1").arg(from), QStringLiteral(" AND b.BillingDate < %1").arg(before),
-      QStringLiteral("GROUP BY"), QStringLiteral(" t.Username, b.InternalNo")});
+  // Borrowing and Doc Del: one invoice per patron account.
+  auto patronAccounts = [&](const char* processType) {
+    return Query(QStringList{
+        QStringLiteral("SELECT"), QStringLiteral(" t.Username, b.InternalNo, SUM(b.Amount) AS BalanceDue "),
+        QStringLiteral("FROM"), QStringLiteral(" Transactions t "),
+        QStringLiteral(" INNER JOIN Users u ON t.Username = u.Username "),
+        QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber AND t.InternalAcctNo = b.InternalNo) "),
+        QStringLiteral("WHERE"), QStringLiteral(" t.ProcessType = N'%1'").arg(QLatin1String(processType)),
+        QStringLiteral(" AND b.BillingDate >= %1").arg(from), QStringLiteral(" AND b.BillingDate < %1").arg(before),
+        QStringLiteral("GROUP BY"), QStringLiteral(" t.Username, b.InternalNo")});
+  };
+  EXPECT_GT(patronAccounts("Doc Del").RowCount(), 0);
+  const Dataset borrowing = patronAccounts("Borrowing");
   ASSERT_GT(borrowing.RowCount(), 1);
   // A patron with two accounts gets an invoice per account.
   QMap<QString, int> accounts;
   for (int r = 0; r < borrowing.RowCount(); ++r) ++accounts[Text(borrowing, r, QStringLiteral("Username"))];
   EXPECT_TRUE(std::any_of(accounts.begin(), accounts.end(), [](int n) { return n >= 2; }));
-
-  const Dataset docDel = Query(QStringList{
-      QStringLiteral("SELECT"), QStringLiteral(" SUM(b.Amount) AS BalanceDue "), QStringLiteral("FROM"),
-      QStringLiteral(" Transactions t "), QStringLiteral(" INNER JOIN Users u ON t.Username = u.Username "),
-      QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber AND t.InternalAcctNo = b.InternalNo) "),
-      QStringLiteral("WHERE"), QStringLiteral(" t.ProcessType = N'Doc Del'"),
-      QStringLiteral(" AND b.BillingDate >= %1").arg(from), QStringLiteral(" AND b.BillingDate < %1").arg(before),
-      QStringLiteral("GROUP BY"), QStringLiteral(" t.Username, b.InternalNo")});
-  EXPECT_GT(docDel.RowCount(), 0);
 
   // Lending, with EFTS active: QSF charges and EFTS libraries stay out; each address of a
   // library is an invoice of its own.
