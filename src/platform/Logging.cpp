@@ -68,6 +68,80 @@ QString TranslateOption(const QString& key) {
   return key;
 }
 
+// The length of the Delphi am/pm marker ("am/pm", "ampm", "a/p") at Index, or 0.
+qsizetype AmPmLength(const QString& format, qsizetype index) {
+  for (const QLatin1String marker : {QLatin1String("am/pm"), QLatin1String("ampm"), QLatin1String("a/p")}) {
+    if (QStringView(format).mid(index).startsWith(marker, Qt::CaseInsensitive)) return marker.size();
+  }
+  return 0;
+}
+
+// A Delphi date-time format (log4d's "%d{...}") in log4cxx's Java-style date pattern:
+// "yyyy-mm-dd hh:nn:ss.zzz" becomes "yyyy-MM-dd HH:mm:ss.SSS". Delphi's letters ignore case,
+// and "m" right after an hour means minutes.
+QString JavaDatePattern(const QString& delphi) {
+  QString java;
+  bool afterHour = false;
+  bool twelveHour = false;
+  for (qsizetype at = 0; at < delphi.size(); ++at) twelveHour = twelveHour || AmPmLength(delphi, at) > 0;
+  qsizetype i = 0;
+  while (i < delphi.size()) {
+    const QChar c = delphi[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {  // quoted literal text
+      const qsizetype end = delphi.indexOf(c, i + 1);
+      QString literal = delphi.mid(i + 1, (end < 0 ? delphi.size() : end) - i - 1);
+      java += QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+      i = end < 0 ? delphi.size() : end + 1;
+      continue;
+    }
+    if (const qsizetype length = AmPmLength(delphi, i)) {
+      java += QLatin1Char('a');
+      i += length;
+      afterHour = false;
+      continue;
+    }
+    if (c.isLetter()) {
+      const QChar letter = c.toLower();
+      qsizetype run = 1;
+      while (i + run < delphi.size() && delphi[i + run].toLower() == letter) ++run;
+      const char l = static_cast<char>(letter.unicode());
+      QString part;
+      if (l == 'y') part = run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+      else if (l == 'm' && afterHour) part = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
+      else if (l == 'm') part = QString(qMin<qsizetype>(run, 4), QLatin1Char('M'));
+      else if (l == 'd' && run >= 5) part = QStringLiteral("yyyy-MM-dd");
+      else if (l == 'd') part = run >= 3 ? QString(run, QLatin1Char('E')) : QString(run, QLatin1Char('d'));
+      else if (l == 'h') part = QString(qMin<qsizetype>(run, 2), QLatin1Char(twelveHour ? 'h' : 'H'));
+      else if (l == 'n') part = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
+      else if (l == 's') part = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s");
+      else if (l == 'z') part = run >= 3 ? QStringLiteral("SSS") : QStringLiteral("S");
+      else if (l == 't') part = run >= 2 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+      else if (l == 'c' && run == 1) part = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+      else part = QLatin1Char('\'') + delphi.mid(i, run) + QLatin1Char('\'');  // not a Delphi letter
+      java += part;
+      afterHour = l == 'h';
+      i += run;
+      continue;
+    }
+    java += c;
+    ++i;
+  }
+  return java;
+}
+
+// log4d's conversion pattern for log4cxx: only the date formats differ.
+QString TranslatePattern(const QString& pattern) {
+  static const QRegularExpression date(QStringLiteral("(%[-0-9.]*d)\\{([^}]*)\\}"));
+  QString translated;
+  qsizetype last = 0;
+  for (const QRegularExpressionMatch& match : date.globalMatch(pattern)) {
+    translated += pattern.mid(last, match.capturedStart() - last);
+    translated += match.captured(1) + QLatin1Char('{') + JavaDatePattern(match.captured(2)) + QLatin1Char('}');
+    last = match.capturedEnd();
+  }
+  return translated + pattern.mid(last);
+}
+
 // Silences log4cxx completely: no appenders, the root logger OFF, no internal warnings, and
 // the repository marked configured so that log4cxx does not look for files of its own.
 void ConfigureSilent() {
@@ -133,7 +207,7 @@ LogProperties TranslateLog4dProperties(const LogProperties& properties) {
     }
     if (parts.size() >= 3 && parts[0].compare(QLatin1String("appender"), Qt::CaseInsensitive) == 0)
       key = TranslateOption(key);
-    translated.append({key, value});
+    translated.append({key, key.endsWith(QLatin1String(".ConversionPattern")) ? TranslatePattern(value) : value});
   }
   return translated;
 }

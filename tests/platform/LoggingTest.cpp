@@ -95,7 +95,10 @@ TEST_F(LoggingTest, Log4dPropertiesBecomeLog4cxxOnes) {
       "log4d.appender.File.fileName=C:\\Varnel\\Billing\\Tallyvex.log\n"
       "log4d.appender.File.maxFileSize=1MB\n"
       "log4d.appender.File.layout=TLogPatternLayout\n"
-      "log4d.appender.File.layout.pattern=%d %m%n\n"
+      "log4d.appender.File.layout.pattern=%d{yyyy-mm-dd hh:nn:ss.zzz} [%t] %-5p %c - %m%n\n"
+      "log4d.appender.Short=TLogFileAppender\n"
+      "log4d.appender.Short.layout=TLogPatternLayout\n"
+      "log4d.appender.Short.layout.pattern=%-24d{d/m/yy h:mm AM/PM 'at' dddd} %d %m\n"
       "log4d.appender.Debugger=TLogODSAppender\n"
       "log4d.appender.Debugger.layout=TLogSimpleLayout\n"
       "log4d.appender.Nothing=TLogNullAppender\n"
@@ -109,7 +112,10 @@ TEST_F(LoggingTest, Log4dPropertiesBecomeLog4cxxOnes) {
       {"log4j.appender.File.File", "C:\\Varnel\\Billing\\Tallyvex.log"},
       {"log4j.appender.File.maxFileSize", "1MB"},
       {"log4j.appender.File.layout", "PatternLayout"},
-      {"log4j.appender.File.layout.ConversionPattern", "%d %m%n"},
+      {"log4j.appender.File.layout.ConversionPattern", "%d{yyyy-MM-dd HH:mm:ss.SSS} [%t] %-5p %c - %m%n"},
+      {"log4j.appender.Short", "FileAppender"},
+      {"log4j.appender.Short.layout", "PatternLayout"},
+      {"log4j.appender.Short.layout.ConversionPattern", "%-24d{d/M/yy h:mm a 'at' EEEE} %d %m"},
       {"log4j.appender.Debugger", "ConsoleAppender"},
       {"log4j.appender.Debugger.layout", "SimpleLayout"},
       {"log4j.appender.Nothing", "ConsoleAppender"},
