@@ -27,6 +27,7 @@ LogProperties ReadLogProperties(const QByteArray& content);
 
 // Turns log4d properties into their log4cxx equivalents: "log4d." keys become "log4j.",
 // the log4d appender and layout classes become log4cxx's, and the log4d option names that
-// differ ("fileName", "pattern") get log4cxx's. Keys without a log4cxx counterpart are dropped;
+// differ ("fileName", "pattern") get log4cxx's, and Delphi date formats in patterns
+// ("%d{yyyy-mm-dd hh:nn:ss}") become log4cxx date patterns. Keys without a log4cxx counterpart are dropped;
 // properties already written for log4cxx pass unchanged.
 LogProperties TranslateLog4dProperties(const LogProperties& properties);

@@ -185,7 +185,7 @@ TEST_F(LogonSettingsTest, MissingDefaultsAndEveryField) {
   EXPECT_THROW(full.LogonAccounts().Items(2), AppError);
 }
 
-TEST_F(LogonSettingsTest, FoundFileIsLoggedAsThePartDescribes) {
+TEST_F(LogonSettingsTest, MachineFileAndASkippedAccountAreLogged) {
   const QString machine = InHome(QStringLiteral("machine/Logon.dbc"));
   WriteSettings(machine, Document(kSite + QStringLiteral("<LogonAccounts><LogonAccount/></LogonAccounts>")));
   SetMachinePath(machine);
@@ -211,6 +211,20 @@ TEST_F(LogonSettingsTest, NoFileAnywhereReachesTheDataModuleWithItsLogLines) {
   EXPECT_EQ(LogLines(), (QStringList{
                             QStringLiteral("INFO LogonSettings - Searching for logon settings path"),
                             QStringLiteral("DEBUG LogonSettings - Unable to open key to read LogonSettingsPath"),
+                            QStringLiteral("DEBUG LogonSettings - Default logon settings path is "),
+                            QStringLiteral("ERROR LogonSettings - Unable to locate a logon settings file"),
+                        }));
+}
+
+TEST_F(LogonSettingsTest, MachineValueOfTheWrongKindIsLoggedAndLeavesTheEmptyPath) {
+  // A list is what the settings stand-in gives for a value that is not one text.
+  Settings::MachineVarnelKey()->setValue(QStringLiteral("LogonSettingsPath"),
+                                         QStringList{QStringLiteral("a"), QStringLiteral("b")});
+  EXPECT_THROW(TLogonSettings(InHome(QStringLiteral("Logon.dbc"))), AppError);
+  EXPECT_EQ(LogLines(), (QStringList{
+                            QStringLiteral("INFO LogonSettings - Searching for logon settings path"),
+                            QStringLiteral("DEBUG LogonSettings - Error reading LogonSettingsPath"),
+                            QStringLiteral("DEBUG LogonSettings - Invalid data type for 'LogonSettingsPath'"),
                             QStringLiteral("DEBUG LogonSettings - Default logon settings path is "),
                             QStringLiteral("ERROR LogonSettings - Unable to locate a logon settings file"),
                         }));
