@@ -21,7 +21,7 @@ const QColor kGeneratedTodayColor(0x00, 0x80, 0x00);  // green
 const QColor kGeneratedEarlierColor(0x00, 0x00, 0x80);  // navy
 }  // namespace
 
-QString FrameDateText(const QDate& date) {
+QString FrameDateFormat() {
   // The workstation's date separator: the first character of its short format that is not
   // part of a field.
   const QString format = QLocale().dateFormat(QLocale::ShortFormat);
@@ -32,8 +32,10 @@ QString FrameDateText(const QDate& date) {
       break;
     }
   }
-  return date.toString(QStringLiteral("MM%1dd%1yyyy").arg(separator));
+  return QStringLiteral("MM%1dd%1yyyy").arg(separator);
 }
+
+QString FrameDateText(const QDate& date) { return date.toString(FrameDateFormat()); }
 
 // ---- MonthCalendar
 
@@ -142,7 +144,7 @@ TEntryDetail::TEntryDetail(QWidget* parent) : QFrame(parent) {
     *box = new QDateEdit(panel);
     (*box)->setObjectName(name);
     (*box)->setCalendarPopup(true);
-    (*box)->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    (*box)->setDisplayFormat(FrameDateFormat());
     (*box)->setKeyboardTracking(false);
     *todayButton = new QToolButton(panel);
     (*todayButton)->setObjectName(name + QStringLiteral("TodayButton"));
@@ -235,7 +237,6 @@ void TEntryDetail::LoadCurrentEntry(const std::shared_ptr<TCurrentEntry>& entry)
   GenerateInvoicesButton->show();
   GenerateInvoicesButton->setEnabled(entry->InvoicesPending > 0);
 
-  DateBegin->setMinimumDate(QDate(1753, 1, 1));
   DateBegin->setDate(entry->BeginDate);
   SetDateBox(DateBegin, DateBeginTodayButton, true, false);
   DateEnd->setMinimumDate(entry->BeginDate);

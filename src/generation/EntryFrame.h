@@ -113,5 +113,6 @@ class TEntryDetail : public QFrame {
   int headerLeft_ = 128;
 };
 
-// A day as the frames show it: month, day and year with the workstation's date separator.
+// Days as the frames show them: month, day and year with the workstation's date separator.
+QString FrameDateFormat();
 QString FrameDateText(const QDate& date);

@@ -19,6 +19,7 @@ class TEntryDetail;
 // with its "Generate Invoices" command and the grid of the last run's invoices; the generated
 // sessions three at a time with their sort order, scroll bar and commands. The pages gather
 // input and show results; the billing period, the run and the sessions list do the work.
+// The Previous Invoices page is its parent and deletes it.
 class GenerationPages : public QObject {
   Q_OBJECT
  public:
