@@ -35,32 +35,6 @@ const char kUsage[] =
     "      Prints the password's hash as the Staff table stores it. Without PASSWORD the\n"
     "      first line of the standard input is hashed.\n";
 
-int InitDb(const QStringList& args, QTextStream& out, QTextStream& err) {
-  QString path;
-  bool demo = false;
-  bool force = false;
-  for (const QString& arg : args) {
-    if (arg == QLatin1String("--demo")) demo = true;
-    else if (arg == QLatin1String("--force")) force = true;
-    else if (arg.startsWith(QLatin1String("--"))) {
-      err << "init-db: unknown option " << arg << "\n" << kUsage;
-      return 2;
-    } else if (path.isEmpty()) path = arg;
-    else {
-      err << "init-db: only one PATH may be given\n" << kUsage;
-      return 2;
-    }
-  }
-  if (path.isEmpty()) {
-    err << "init-db: PATH is missing\n" << kUsage;
-    return 2;
-  }
-  CreateEmbeddedDatabase(path, force);
-  if (demo) FillDemoSite(path);
-  out << "Created " << path << (demo ? " with the demo site" : "") << Qt::endl;
-  return 0;
-}
-
 // The options of one command: "--name VALUE" or "--name=VALUE" for the names that take a
 // value, "--name" alone for flags, and the rest as positional arguments.
 struct ParsedOptions {
@@ -110,6 +84,20 @@ ParsedOptions ParseOptions(const QStringList& args, const QStringList& valueName
 int UsageError(QTextStream& err, const QString& command, const QString& problem) {
   err << command << ": " << problem << "\n" << kUsage;
   return 2;
+}
+
+int InitDb(const QStringList& args, QTextStream& out, QTextStream& err) {
+  const QString command = QStringLiteral("init-db");
+  const ParsedOptions options = ParseOptions(args, {}, {QStringLiteral("demo"), QStringLiteral("force")});
+  if (!options.error.isEmpty()) return UsageError(err, command, options.error);
+  if (options.positional.isEmpty()) return UsageError(err, command, QStringLiteral("PATH is missing"));
+  if (options.positional.size() > 1) return UsageError(err, command, QStringLiteral("only one PATH may be given"));
+  const QString path = options.positional[0];
+  const bool demo = options.flags.contains(QStringLiteral("demo"));
+  CreateEmbeddedDatabase(path, options.flags.contains(QStringLiteral("force")));
+  if (demo) FillDemoSite(path);
+  out << "Created " << path << (demo ? " with the demo site" : "") << Qt::endl;
+  return 0;
 }
 
 int WriteLogon(const QStringList& args, QTextStream& out, QTextStream& err) {
