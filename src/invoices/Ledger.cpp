@@ -53,8 +53,6 @@ QString DetailValue(const QString& column, const QString& value) {
   return QStringLiteral("N'%1'").arg(FixSingleQuotes(value));
 }
 
-QString Currency(Money amount) { return amount.ToCurrency(); }
-
 // A query takes a statement as the program's queries do: closed, cleared, then line by line.
 void SetStatement(Query& q, const QStringList& lines) {
   q.Close();
@@ -157,7 +155,7 @@ void InvoiceLedger::DeleteInvoiceDetail(const QString& InvoiceNumber, const QStr
     totals.BalanceDue -= amount;
     WriteTotals(invoice, totals);
     WriteItemChangeStatus(invoice, totals.BalanceDue,
-                          QStringLiteral("Item %1 for %2 deleted").arg(detail, Currency(amount)));
+                          QStringLiteral("Item %1 for %2 deleted").arg(detail, amount.ToCurrency()));
   });
 }
 
@@ -207,7 +205,7 @@ void InvoiceLedger::AddInvoicePayment(const QString& InvNo, Money PaymentAmount,
     const Money balance = ReadBalanceDue(invoice) - PaymentAmount;
     WriteSessionColumn(invoice, QStringLiteral("BalanceDue"), balance.ToSqlText());
     WritePaymentStatus(invoice, balance,
-                       QStringLiteral("Payment %1 for %2 added.").arg(payment, Currency(PaymentAmount)));
+                       QStringLiteral("Payment %1 for %2 added.").arg(payment, PaymentAmount.ToCurrency()));
   });
 }
 
@@ -227,7 +225,7 @@ void InvoiceLedger::VoidInvoicePayment(const QString& InvNo, const QString& Orig
     const Money balance = ReadBalanceDue(invoice) + OriginalPaymentAmount;
     WriteSessionColumn(invoice, QStringLiteral("BalanceDue"), balance.ToSqlText());
     WritePaymentStatus(invoice, balance,
-                       QStringLiteral("Payment %1 for %2 voided.").arg(original, Currency(OriginalPaymentAmount)));
+                       QStringLiteral("Payment %1 for %2 voided.").arg(original, OriginalPaymentAmount.ToCurrency()));
 
     Query q(session_.Connection);
     OpenQuery(q, {QStringLiteral("SELECT PaymentNotes FROM %1 WHERE InvoiceNumber = %2 AND PaymentNumber = %3")
@@ -300,7 +298,7 @@ void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailTy
   totals.BalanceDue += amount;
   WriteTotals(invoice, totals);
   WriteTracking(invoice, kInvoiceModified,
-                QStringLiteral("%1 (%2) for %3 added").arg(detailType, detail, Currency(amount)));
+                QStringLiteral("%1 (%2) for %3 added").arg(detailType, detail, amount.ToCurrency()));
 }
 
 Money InvoiceLedger::ReadItemAmount(const QString& invoice, const QString& detail) {
@@ -338,7 +336,7 @@ void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& deta
   WriteTotals(invoice, totals);
   WriteItemChangeStatus(invoice, totals.BalanceDue,
                         QStringLiteral("Item %1 amount changed from %2 to %3")
-                            .arg(detail, Currency(oldAmount), Currency(newAmount)));
+                            .arg(detail, oldAmount.ToCurrency(), newAmount.ToCurrency()));
 }
 
 void InvoiceLedger::WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description) {
