@@ -18,7 +18,10 @@ void CreateEmbeddedDatabase(const QString& path, bool overwrite) {
   }
   try {
     SqliteConnection database(path, true);
+    // One transaction: one write to the disk instead of one per table.
+    database.Run(QStringLiteral("BEGIN IMMEDIATE"));
     database.Run(EmbeddedSchemaText());
+    database.Run(QStringLiteral("COMMIT"));
   } catch (...) {
     QFile::remove(path);
     throw;
