@@ -162,6 +162,8 @@ QString DecryptSettingsText(const QByteArray& CipherText) {
                        .arg(kBlockSize));
   const QString text = FromWindows1252(RunCipher(CipherText, false));
   const qsizetype end = text.indexOf(kEndTag);
+  // Without the end tag only the first 15 characters are kept: never a whole document, so
+  // the parser reports why the text is not one.
   return end < 0 ? text.left(kEndTag.size() - 1) : text.left(end + kEndTag.size());
 }
 
