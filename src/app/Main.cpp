@@ -7,6 +7,7 @@
 #include "config/SiteChecks.h"
 #include "data/DM.h"
 #include "data/Error.h"
+#include "generation/GenerationPages.h"
 #include "invoices/Ledger.h"
 #include "logon/Logon.h"
 #include "logon/LogonSettings.h"
@@ -271,6 +272,7 @@ void TMainForm::CreateSession() {
   FSession->ShowStatus = [this](const QString& text) { ShowStatus(text); };
   FSession->ShowProgress = [this](int position, int maximum) { ShowProgress(position, maximum); };
   FLedger = std::make_unique<InvoiceLedger>(*FSession);
+  FGenerationPages = new GenerationPages(*FSession, *FLedger, NonInvoicedTab, GeneratedTab);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,6 +354,7 @@ void TMainForm::FormShow() {
     SetOperatingMode(session);
     if (!ApplyStaffAccess()) return;
     SelectFirstProcessType();
+    FGenerationPages->FormShowSortOrder();
     PrinterSetupButton->setEnabled(CurrentUi().PrinterCount() > 0);
   } catch (const AppError& error) {
     ShowApplicationError(error.Message());
@@ -459,7 +462,9 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::FormDestroy() {
-  // The ledger works on the session, so it goes first.
+  // The pages and the ledger work on the session, so they go first.
+  delete FGenerationPages;
+  FGenerationPages = nullptr;
   FLedger.reset();
   FSession.reset();
 }
@@ -511,9 +516,11 @@ void TMainForm::ChangeProcessType(const QString& ProcessType) {
   session.CurrentProcessType = word;
 
   const bool efts = word == kEFTS;
+  if (!efts) FGenerationPages->ProcessTypeChanged();
   SearchButton->setVisible(!efts);
   InvoicePageControl->setVisible(!efts);
   EFTSPanel->setVisible(efts);
 
   session.FLocalInfoProcessSpecificFields = LocalInfo::ProcessSpecificFields(word);
+  FGenerationPages->CloseGeneratedInvoicesGrid();
 }

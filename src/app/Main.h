@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class GenerationPages;
 class InvoiceLedger;
 class QButtonGroup;
 class QGroupBox;
@@ -82,6 +83,8 @@ class TMainForm : public QMainWindow {
 
   std::unique_ptr<Session> FSession;
   std::unique_ptr<InvoiceLedger> FLedger;
+  // The Non-Invoiced and Previous Invoices pages' contents; they work on the session.
+  GenerationPages* FGenerationPages = nullptr;
   QString FTitleBase;
   QString FPrintDataPath;
   QString FLastProcessAtCreate;  // "Last Process" as FormCreate read it
