@@ -5,6 +5,8 @@
 #include "generation/GenerationSql.h"
 #include "platform/Clock.h"
 
+#include <optional>
+
 using GenerationSql::Day;
 
 namespace {

@@ -90,6 +90,26 @@ TEST_F(SessionsListTest, TouchedInvoicesChangeTheFiguresAndForbidDeletion) {
   EXPECT_EQ(jan->InvoicesBalanceDue, Money::FromWhole(5));
 }
 
+TEST_F(SessionsListTest, TwoRunsOverOnePeriodAreTwoSessionsListingTheInvoicesOfBoth) {
+  // In TEST mode both runs keep their request links (a live run moves the request's link).
+  session.SetBillingMode(QStringLiteral("TEST"));
+  ArrangeTwoSessions();
+  GenerateOn(Day(3, 5), Day(2, 1), Day(2, 28));  // February once more, four days later
+  list.LoadGeneratedEntries();
+  ASSERT_EQ(list.MainEntryList.size(), 3);
+  QList<QDate> generated;
+  for (int i = 0; i < 2; ++i) {
+    const ListEntryPtr& entry = list.MainEntryList[i];
+    list.LoadEntryDetails(*entry);
+    EXPECT_EQ(entry->EndDate, Day(2, 28));
+    EXPECT_EQ(entry->InvoicesGenerated, 2);
+    EXPECT_EQ(entry->BeginInvoiceNumber, 3);
+    EXPECT_EQ(entry->EndInvoiceNumber, 4);
+    generated << entry->Generated;
+  }
+  EXPECT_EQ(generated, QList<QDate>({Day(3, 5), Day(3, 1)}));
+}
+
 TEST_F(SessionsListTest, SortsByEveryBoxItemInBothDirections) {
   list.LoadGeneratedEntries();  // the list exists, empty
   auto entry = [](const char* name, QDate begin, QDate end, QDate generated, int count, int outstanding, int balance) {
