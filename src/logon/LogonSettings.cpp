@@ -46,10 +46,9 @@ std::unique_ptr<TLogonAccount> AccountFromElement(const QDomElement& element) {
   return account;
 }
 
-// A value as the connection string carries it: as it is, unless a ";" in it would end it early.
-QString ConnectionValue(const QString& value) {
-  return value.contains(QLatin1Char(';')) ? QuoteConnectionStringValue(value) : value;
-}
+// A value as the connection string carries it: as it is, unless it would not read back the
+// same (a ";" would end it early, a leading quote or blank would be taken as quoting).
+QString ConnectionValue(const QString& value) { return QuoteConnectionStringValue(value); }
 
 }  // namespace
 

@@ -136,6 +136,9 @@ TEST_F(LogonSettingsTest, EdgeCasesOfTheFile) {
       {"a value with a semicolon is quoted", Where::Given,
        Document(ConnectionSettings(QStringLiteral("<UserId>app</UserId><Password>a;b\"c</Password>"))), -1,
        ExpectedConnection(QStringLiteral("app"), QStringLiteral("\"a;b\"\"c\""), {}, {}, 30, false), {}},
+      {"a value that starts with a quote is quoted", Where::Given,
+       Document(ConnectionSettings(QStringLiteral("<UserId>app</UserId><Password>'pw</Password>"))), -1,
+       ExpectedConnection(QStringLiteral("app"), QStringLiteral("\"'pw\""), {}, {}, 30, false), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,7 +268,9 @@ TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
     const QString prefix = QStringLiteral("Unable to load logon settings: ");
     ASSERT_TRUE(message.startsWith(prefix)) << message.toStdString();
     const QString reason = message.mid(prefix.size());
-    if (!c.reason.isEmpty()) EXPECT_EQ(reason, c.reason);
+    if (!c.reason.isEmpty()) {
+      EXPECT_EQ(reason, c.reason);
+    }
     EXPECT_FALSE(reason.trimmed().isEmpty());
     const QStringList lines = LogLines().mid(linesBefore);
     ASSERT_GE(lines.size(), 2);
