@@ -62,6 +62,7 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), LogonSettingsFileName(Paths::ExecutableFolder() + QStringLiteral("Logon.dbc")) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(ApplicationTitle);
+  setWindowIcon(QIcon(Artwork::SideBarImage(1)));
   BuildLayout();
   FormCreate();
 }

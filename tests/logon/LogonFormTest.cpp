@@ -95,7 +95,6 @@ TEST_F(LogonFormTest, StaffLookupAcceptsOrRefusesAsTheStaffRowSays) {
   site.AddStaffMember(QStringLiteral("everywhere"), QStringLiteral("pw"), QStringLiteral("ALL"));
   site.AddStaffMember(QStringLiteral("lender"), QStringLiteral("pw"), QStringLiteral("ILL"), QStringLiteral("No"),
                       QStringLiteral("No"), QStringLiteral("Yes"));
-  site.AddStaffMember(QStringLiteral("quote\"d"), QStringLiteral("pw"));
 
   struct Case {
     const char* username;
@@ -114,6 +113,7 @@ TEST_F(LogonFormTest, StaffLookupAcceptsOrRefusesAsTheStaffRowSays) {
       {"O'Brien", "pw", nullptr, nullptr},
       {" alice", "secret", "Access Denied", "txtUsername"},  // looked up with the blank
       {"x' OR '1'='1", "pw", "Access Denied", "txtUsername"},
+      {"say \"hi\"; --", "pw", "Access Denied", "txtUsername"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.username);
