@@ -281,14 +281,14 @@ void TMainForm::CreateSession() {
 
 void TMainForm::FormCreate() {
   ConfigureLogging();
-  Log("TMainForm").Info(QStringLiteral("Tallyvex Logging Initialized"));
+  FLog.Info(QStringLiteral("Tallyvex Logging Initialized"));
 
   // The first run creates the program's key with "Borrowing" but starts on the first process
   // type the staff member may use; later runs start where the last one closed.
   auto key = Settings::UserVarnelKey();
   if (key->childGroups().contains(QStringLiteral("Tallyvex"))) {
     FLastProcessAtCreate = key->value(kLastProcess).toString();
-    Log("TMainForm").Debug(QStringLiteral("Last Process retrieved from registry: %1").arg(FLastProcessAtCreate));
+    FLog.Debug(QStringLiteral("Last Process retrieved from registry: %1").arg(FLastProcessAtCreate));
   } else {
     key->setValue(kLastProcess, QStringLiteral("Borrowing"));
   }
@@ -364,17 +364,16 @@ void TMainForm::FormShow() {
 
 void TMainForm::LoadPrintDataPath() {
   FPrintDataPath = InitKey(QStringLiteral("TallyvexPrintDataPath"));
-  const QString defaultPath = Paths::InVarnelRoot(QStringLiteral("Print")) + QDir::separator();
   if (!FPrintDataPath.isEmpty() && QDir(FPrintDataPath).exists()) {
     if (!FPrintDataPath.endsWith(QLatin1Char('/')) && !FPrintDataPath.endsWith(QLatin1Char('\\')))
       FPrintDataPath += QDir::separator();
     return;
   }
+  const QString fallback = Paths::InVarnelRoot(QStringLiteral("Print"));
   CurrentUi().MessageBox(this,
-                         QStringLiteral("Print data path (%1) does not exist. Defaulting to %2.")
-                             .arg(FPrintDataPath, Paths::InVarnelRoot(QStringLiteral("Print"))),
+                         QStringLiteral("Print data path (%1) does not exist. Defaulting to %2.").arg(FPrintDataPath, fallback),
                          QStringLiteral("Print Data Path Error"), MsgIcon::Warning);
-  FPrintDataPath = defaultPath;
+  FPrintDataPath = fallback + QDir::separator();
 }
 
 bool TMainForm::ApplyStaffAccess() {
@@ -458,6 +457,7 @@ void TMainForm::FormClose() {
   Session& session = *FSession;
   session.LastProcess = session.CurrentProcessType == kDocDel ? QStringLiteral("Doc Delivery") : session.CurrentProcessType;
   Settings::UserVarnelKey()->setValue(kLastProcess, session.LastProcess);
+  FGenerationPages->CloseGeneratedInvoicesGrid();
   VarnelDM->QCustomization.Close();
   VarnelDM->VarnelConnection.Close();
 }

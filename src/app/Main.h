@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Log.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -81,6 +83,7 @@ class TMainForm : public QMainWindow {
   QToolButton* SideBarItem(const QString& caption) const;
   bool ItemVisible(QToolButton* item) const;
 
+  Log FLog{"TMainForm"};
   std::unique_ptr<Session> FSession;
   std::unique_ptr<InvoiceLedger> FLedger;
   // The Non-Invoiced and Previous Invoices pages' contents; they work on the session.

@@ -107,7 +107,9 @@ TEST_F(MainWindowTest, TheModeAndTheSiteShowInTheTitle) {
     EXPECT_EQ(CurrentSession().Tables.InvoiceDetailsTable,
               c.testModeNotice ? QStringLiteral("TestModeInvoiceDetails") : QStringLiteral("InvoiceDetails"));
     EXPECT_EQ(ui.MessageTexts().size(), c.testModeNotice ? 1 : 0);
-    if (c.testModeNotice) EXPECT_EQ(ui.MessageBoxes().first().caption, QStringLiteral("Tallyvex Mode"));
+    if (c.testModeNotice) {
+      EXPECT_EQ(ui.MessageBoxes().first().caption, QStringLiteral("Tallyvex Mode"));
+    }
   }
 }
 
@@ -162,7 +164,9 @@ TEST_F(MainWindowTest, TheFirstProcessTypeIsTheStoredOneWhenItIsOffered) {
     Start();
     EXPECT_EQ(CurrentSession().CurrentProcessType, QString::fromUtf8(c.current));
     EXPECT_EQ(CurrentSession().LastProcess, QString::fromUtf8(c.lastProcess));
-    if (!c.stored) EXPECT_EQ(StoredLastProcess(), QStringLiteral("Borrowing")) << "the first run creates the key";
+    if (!c.stored) {
+      EXPECT_EQ(StoredLastProcess(), QStringLiteral("Borrowing")) << "the first run creates the key";
+    }
   }
 }
 
