@@ -22,6 +22,9 @@ struct StopCase {
   bool logonShown = false;
 };
 
+// Test listings name a case rather than dump its bytes.
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
 void WriteFile(const QString& path, const QByteArray& content) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
