@@ -163,9 +163,9 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
                                         const QString& NewItemAmount) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
-  const Money newAmount = CheckedAmount(NewItemAmount, QStringLiteral("item amount"));
+  CheckedAmount(NewItemAmount, QStringLiteral("item amount"));  // refuses a bad amount before the transaction begins
   InInvoiceTransaction(invoice, [&] {
-    ChangeItemAmount(invoice, detail, ReadItemAmount(invoice, detail), newAmount);
+    ChangeItemAmount(invoice, detail, ReadItemAmount(invoice, detail), NewItemAmount);
   });
 }
 
@@ -178,7 +178,7 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
   InInvoiceTransaction(invoice, [&] {
     const Money oldAmount = ReadItemAmount(invoice, detail);
     // Totals and status move only with the amount; the other fields leave them alone.
-    if (amount != oldAmount) ChangeItemAmount(invoice, detail, oldAmount, amount);
+    if (amount != oldAmount) ChangeItemAmount(invoice, detail, oldAmount, ItemAmount);
     Execute({QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
              QStringLiteral(" DetailType = N'%1', ").arg(FixSingleQuotes(DetailType)),
              QStringLiteral(" ItemAmount = %1, ").arg(amount.ToSqlText()),
@@ -327,8 +327,11 @@ void InvoiceLedger::WriteTotals(const QString& invoice, const Totals& totals) {
   WriteSessionColumn(invoice, QStringLiteral("TotalAmount"), totals.TotalAmount.ToSqlText());
 }
 
-void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, Money newAmount) {
-  WriteDetailColumn(invoice, detail, QStringLiteral("ItemAmount"), newAmount.ToSqlText());
+// The new amount comes as the caller's text, already checked: the item's update logs it as given.
+void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount,
+                                     const QString& newAmountText) {
+  const Money newAmount = CheckedAmount(newAmountText, QStringLiteral("item amount"));
+  WriteDetailColumn(invoice, detail, QStringLiteral("ItemAmount"), newAmountText);
   Totals totals = ReadTotals(invoice);
   const Money difference = newAmount - oldAmount;
   totals.TotalAmount += difference;

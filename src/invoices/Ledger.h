@@ -76,7 +76,7 @@ class InvoiceLedger {
   Money ReadItemAmount(const QString& invoice, const QString& detail);
   Totals ReadTotals(const QString& invoice);
   void WriteTotals(const QString& invoice, const Totals& totals);
-  void ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, Money newAmount);
+  void ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, const QString& newAmountText);
   void WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description);
   QString NextPaymentNumber(const QString& invoice);
   Money ReadBalanceDue(const QString& invoice);

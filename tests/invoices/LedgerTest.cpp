@@ -313,7 +313,7 @@ TEST_F(LedgerTest, LogsEachStepOnTheMainFormsLogger) {
 
   ConfigureLoggingFrom(properties);
   ledger.AddInvoiceDetail(kInv, "Late fee", "5", "", "");
-  ledger.ModifyInvoiceDetail(kInv, "1", "7.5");
+  ledger.ModifyInvoiceDetail(kInv, "1", "7.50");
   ConfigureLoggingFrom(QString());
 
   QFile log(logFile);
@@ -327,7 +327,7 @@ TEST_F(LedgerTest, LogsEachStepOnTheMainFormsLogger) {
                 "[DEBUG] Inserting InvoiceTracking entry",
                 "[DEBUG] Processing conditional invoice tracking update if status does not match InvoiceSession Status",
                 "[INFO] Updating InvoiceSession Status for Invoice 1001: Invoice Modified",
-                "[DEBUG] Updating InvoiceDetails [InvNo: 1001 / Detail: 1] ItemAmount: 7.5",
+                "[DEBUG] Updating InvoiceDetails [InvNo: 1001 / Detail: 1] ItemAmount: 7.50",
                 "[DEBUG] Updating InvoiceSession [InvNo: 1001] BalanceDue: 67.5",
                 "[DEBUG] Updating InvoiceSession [InvNo: 1001] TotalAmount: 67.5",
                 "[INFO] [InvoiceTracking Update] Invoice 1001 - Status: Invoice Modified / Detail: Item 1 amount changed "
