@@ -7,6 +7,7 @@
 #include "data/Transaction.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -147,7 +148,8 @@ void InvoiceLedger::DeleteInvoiceDetail(const QString& InvoiceNumber, const QStr
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
   InInvoiceTransaction(invoice, [&] {
-    const Money amount = ReadItemAmount(invoice, detail);
+    // Deleting an item that is already gone moves no total: it reads as zero.
+    const Money amount = ReadItemAmount(invoice, detail).value_or(Money());
     Execute({QStringLiteral("DELETE FROM"), session_.Tables.InvoiceDetailsTable, QStringLiteral("WHERE"),
              QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
     Totals totals = ReadTotals(invoice);
@@ -165,7 +167,7 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
   CheckedAmount(NewItemAmount, QStringLiteral("item amount"));  // refuses a bad amount before the transaction begins
   InInvoiceTransaction(invoice, [&] {
-    ChangeItemAmount(invoice, detail, ReadItemAmount(invoice, detail), NewItemAmount);
+    ChangeItemAmount(invoice, detail, ExistingItemAmount(invoice, detail), NewItemAmount);
   });
 }
 
@@ -176,7 +178,7 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
   const Money amount = CheckedAmount(ItemAmount, QStringLiteral("item amount"));
   InInvoiceTransaction(invoice, [&] {
-    const Money oldAmount = ReadItemAmount(invoice, detail);
+    const Money oldAmount = ExistingItemAmount(invoice, detail);
     // Totals and status move only with the amount; the other fields leave them alone.
     if (amount != oldAmount) ChangeItemAmount(invoice, detail, oldAmount, ItemAmount);
     Execute({QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
@@ -301,14 +303,22 @@ void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailTy
                 QStringLiteral("%1 (%2) for %3 added").arg(detailType, detail, amount.ToCurrency()));
 }
 
-Money InvoiceLedger::ReadItemAmount(const QString& invoice, const QString& detail) {
+std::optional<Money> InvoiceLedger::ReadItemAmount(const QString& invoice, const QString& detail) {
   Query q(session_.Connection);
   OpenQuery(q, {QStringLiteral("SELECT * FROM"), session_.Tables.InvoiceDetailsTable, QStringLiteral("WHERE"),
                 QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
-  // A missing item reads as zero.
-  const Money amount = q.FieldByName(QStringLiteral("ItemAmount")).AsMoney();
+  std::optional<Money> amount;
+  if (!q.Eof()) amount = q.FieldByName(QStringLiteral("ItemAmount")).AsMoney();
   q.Close();
   return amount;
+}
+
+// Changing an item that another workstation has deleted meanwhile would move the totals by an
+// amount that no item carries, so it is refused before anything is written.
+Money InvoiceLedger::ExistingItemAmount(const QString& invoice, const QString& detail) {
+  const std::optional<Money> amount = ReadItemAmount(invoice, detail);
+  if (!amount) throw AppError(QStringLiteral("Item %1 of invoice %2 no longer exists.").arg(detail, invoice));
+  return *amount;
 }
 
 InvoiceLedger::Totals InvoiceLedger::ReadTotals(const QString& invoice) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Session;
 class Query;
@@ -43,6 +44,7 @@ class InvoiceLedger {
                         const QString& ItemAmount, const QString& Note, const QString& ILLNumber);
   void DeleteInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber);
   // Changes an item's amount; always rewrites the totals and the status, even when unchanged.
+  // Both forms refuse an item that the invoice no longer has.
   void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, const QString& NewItemAmount);
   // Rewrites an item; the totals and the status move only when the amount changed.
   void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, const QString& DetailType,
@@ -73,7 +75,9 @@ class InvoiceLedger {
   void WriteDetailColumn(const QString& invoice, const QString& detail, const QString& column, const QString& value);
   void InsertDetail(const QString& invoice, const QString& detailType, const QString& detail, Money amount,
                     const QString& note, const QString& illNumber);
-  Money ReadItemAmount(const QString& invoice, const QString& detail);
+  // The item's amount, or nothing when the invoice has no such item.
+  std::optional<Money> ReadItemAmount(const QString& invoice, const QString& detail);
+  Money ExistingItemAmount(const QString& invoice, const QString& detail);
   Totals ReadTotals(const QString& invoice);
   void WriteTotals(const QString& invoice, const Totals& totals);
   void ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, const QString& newAmountText);

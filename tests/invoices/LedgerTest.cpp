@@ -245,7 +245,9 @@ TEST_F(LedgerTest, TestModeWorksOnTheTestTablesOnly) {
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(live)), "0") << live;
 }
 
-TEST_F(LedgerTest, RefusesBadNumbersAndAmountsBeforeAnyStatement) {
+// Bad numbers and amounts are refused before any statement; an item deleted meanwhile on
+// another workstation is refused before its change could move the totals.
+TEST_F(LedgerTest, RefusesBadInputAndMissingItemsLeavingTheInvoiceAlone) {
   CreateInvoice(kInvoice, {{7, "80"}});
   ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cash", "", "");
   const QString before = Snapshot(kInvoice);
@@ -269,6 +271,9 @@ TEST_F(LedgerTest, RefusesBadNumbersAndAmountsBeforeAnyStatement) {
        "The item amount '12.5x' is not a valid amount."},
       {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "7", "Transaction", "ten", "", ""); },
        "The item amount 'ten' is not a valid amount."},
+      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", "12.5"); }, "Item 8 of invoice 1001 no longer exists."},
+      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", "Fee", "12.5", "", ""); },
+       "Item 8 of invoice 1001 no longer exists."},
       {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "1a", Money::FromWhole(20), ""); },
        "The payment number '1a' is not a whole number."},
       {[](InvoiceLedger& l) { l.UpdateInvoiceSession(kInv, "TotalAmount", "12;"); },
