@@ -234,6 +234,23 @@ TEST_F(LogonFormTest, ASharedServerOffersTheSiteLoginsAndReconnectsWithTheChosen
   EXPECT_EQ(session->SessionUsername, QStringLiteral("sam"));
 }
 
+TEST_F(LogonFormTest, TheSiteSwitchFindsARelativeDatabasePathWhereTheSettingsFileIs) {
+  // The settings file names the database relative to its own folder, which is not the
+  // program's working folder; the site's login changes only the login.
+  ASSERT_NE(QDir::currentPath(), QDir(TestHome()).absolutePath());
+  site.WriteLogonSettings({SiteLogin(QStringLiteral("NORTH"))}, QStringLiteral("site/varnel.db"));
+  site.db.AddCustomization(QStringLiteral("SharedServerSupport"), QStringLiteral("Yes"));
+  site.AddStaffMember(QStringLiteral("nora"), QStringLiteral("pw"), QStringLiteral("NORTH"));
+
+  Open();
+  ASSERT_TRUE(shown);
+  LogOn(QStringLiteral("nora"), QStringLiteral("pw"));
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Accepted());
+  EXPECT_TRUE(dm.VarnelConnection.ConnectionString.contains(QStringLiteral("User ID=NORTH;")));
+  EXPECT_EQ(QDir(dm.VarnelConnection.BaseFolder).absolutePath().toStdString(), QDir(TestHome()).absolutePath().toStdString());
+}
+
 TEST_F(LogonFormTest, ASharedServerWithoutSiteLoginsEndsTheDialog) {
   site.db.AddCustomization(QStringLiteral("SharedServerSupport"), QStringLiteral("YES"));
   Open();

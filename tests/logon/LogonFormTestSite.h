@@ -22,10 +22,12 @@ struct LogonTestSite {
 
   explicit LogonTestSite(const QList<TLogonAccount>& accounts = {}) { WriteLogonSettings(accounts); }
 
-  // The settings file: the default login, and one login per site of a shared server.
-  void WriteLogonSettings(const QList<TLogonAccount>& accounts) {
+  // The settings file: the default login, and one login per site of a shared server. The
+  // database is named by its full path unless DatabasePath gives another (a relative one is
+  // taken from the settings file's folder).
+  void WriteLogonSettings(const QList<TLogonAccount>& accounts, const QString& databasePath = {}) {
     LogonSettingsContent content;
-    content.DataSource = QStringLiteral("sqlite:") + db.Path();
+    content.DataSource = QStringLiteral("sqlite:") + (databasePath.isEmpty() ? db.Path() : databasePath);
     content.InitialCatalog = QStringLiteral("Varnel");
     content.UserID = QStringLiteral("varnel");
     content.Password = QStringLiteral("default");
