@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -488,7 +489,17 @@ void TMainForm::SelectProcessType(const QString& Caption) {
 }
 
 void TMainForm::dxSideBar1ChangeSelectedItem(QToolButton* item) {
-  if (CurrentSession().CurrentProcessType != item->text()) ChangeProcessType(item->text());
+  Session& session = CurrentSession();
+  // A generation run or a deletion lets the window handle clicks between its steps and reads
+  // the current process type as it goes; switching now would carry the rest of it over to
+  // another process type. The selection goes back to the type being worked on.
+  if (session.IsGeneratingInvoices || session.IsDeletingInvoices) {
+    const QSignalBlocker quiet(FProcessTypeLinks);
+    if (QToolButton* current = SideBarItem(ProcessTypeDisplayName(session.CurrentProcessType)))
+      current->setChecked(true);
+    return;
+  }
+  if (session.CurrentProcessType != item->text()) ChangeProcessType(item->text());
 }
 
 void TMainForm::MarkSelectedProcessType() {

@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, ClosingStoresTheProcessTypeShownAndTheNextRunStartsThere)
   EXPECT_EQ(Find<QLabel>("ProcessTypeLabel")->text(), QStringLiteral("Document Delivery"));
 }
 
-TEST_F(MainWindowTest, TheWindowRefusesToCloseDuringGenerationOrDeletion) {
+TEST_F(MainWindowTest, DuringGenerationOrDeletionTheWindowNeitherClosesNorSwitchesProcessType) {
   struct Case {
     bool generating;
     bool deleting;
@@ -209,9 +209,19 @@ TEST_F(MainWindowTest, TheWindowRefusesToCloseDuringGenerationOrDeletion) {
     EXPECT_EQ(ui.MessageBoxes().first().icon, MsgIcon::Error);
     EXPECT_EQ(ui.MessageBoxes().first().owner, QStringLiteral("MainForm"));
     EXPECT_TRUE(dm->VarnelConnection.Connected());
+
+    // The run reads the process type as it goes: a click on the side bar meanwhile leaves
+    // the process type and the selected item as they are.
+    Find<QToolButton>("dxSideBarLending")->click();
+    EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Borrowing"));
+    EXPECT_TRUE(Find<QToolButton>("dxSideBarBorrowing")->isChecked());
+    EXPECT_FALSE(Find<QToolButton>("dxSideBarLending")->isChecked());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Borrowing (alice)"));
   }
   CurrentSession().IsGeneratingInvoices = false;
   CurrentSession().IsDeletingInvoices = false;
+  Find<QToolButton>("dxSideBarLending")->click();
+  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Lending"));
   EXPECT_TRUE(form->close());
 }
 
