@@ -177,7 +177,9 @@ void GenerationPages::EntryDetailCurrentGenerateButtonClick() {
 
   const ListEntryPtr entry = sessions_.AddGeneratedSession(begin, end);
   sessions_.SortEntries();
-  RefreshCurrentEntry(end.addDays(1), Clock::Today());
+  // The next period ends yesterday, as every period offered does: a period that took in
+  // today would leave the charges billed later today in no period at all.
+  RefreshCurrentEntry(end.addDays(1), Clock::Today().addDays(-1));
 
   // The new session becomes one of the three visible frames.
   const int index = sessions_.IndexOf(entry);

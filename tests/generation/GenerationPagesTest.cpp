@@ -112,6 +112,25 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
   EXPECT_EQ(grid->DisplayText(0, 4), QStringLiteral("$4.00"));
 }
 
+TEST_F(GenerationPagesTest, AfterARunThatEndsEarlyTheNextPeriodEndsYesterday) {
+  ArrangeTwoSessions();
+  AddPatronCharge(15, QStringLiteral("ann"), 1, QStringLiteral("6"), Day(3, 7));
+  pages->ProcessTypeChanged();
+  tabs.setCurrentWidget(nonInvoiced);
+  Current()->DateEnd->setDate(Day(3, 5));
+  ui.answers = {MsgResult::Yes, MsgResult::No};
+  Current()->GenerateInvoicesButton->click();
+  ASSERT_EQ(Count("InvoiceSessions"), 4);
+
+  // Today's charges must stay pending for a later period, so the next one ends yesterday.
+  EXPECT_EQ(pages->CurrentEntry()->BeginDate, Day(3, 6));
+  EXPECT_EQ(pages->CurrentEntry()->EndDate, Day(3, 9));
+  EXPECT_EQ(Current()->DateEnd->date(), Day(3, 9));
+  EXPECT_EQ(Current()->Info3->text(), QStringLiteral("1"));
+  EXPECT_EQ(Current()->Info4->text(), QStringLiteral("$6.00"));
+  EXPECT_EQ(tabs.currentWidget(), nonInvoiced);
+}
+
 TEST_F(GenerationPagesTest, DeletingTheNewestSessionPutsItsPeriodBack) {
   ArrangeTwoSessions();
   pages->ProcessTypeChanged();
