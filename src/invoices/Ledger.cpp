@@ -216,6 +216,7 @@ void InvoiceLedger::VoidInvoicePayment(const QString& InvNo, const QString& Orig
   const QString invoice = CheckedNumber(InvNo, QStringLiteral("invoice number"));
   const QString original = CheckedNumber(OriginalPaymentNumber, QStringLiteral("payment number"));
   InInvoiceTransaction(invoice, [&] {
+    CheckVoidable(invoice, original);
     // A void is a payment of the negated amount in the same number sequence.
     const QString payment = NextPaymentNumber(invoice);
     Execute({QStringLiteral("INSERT INTO %1").arg(session_.Tables.InvoicePaymentsTable),
@@ -239,7 +240,31 @@ void InvoiceLedger::VoidInvoicePayment(const QString& InvNo, const QString& Orig
   });
 }
 
+bool InvoiceLedger::IsVoidablePayment(Money amount, const QString& method, const QString& reference,
+                                      const QString& notes) {
+  const QString kVoid = QStringLiteral("VOID");
+  return amount > Money() && method.toUpper() != kVoid && reference.toUpper() != kVoid &&
+         !notes.startsWith(QLatin1String("(VOID)"));
+}
+
 // ---- Steps shared by the operations ----
+
+// Two workstations may both offer the same payment for voiding; under the invoice's lock the
+// second void finds it already voided (or gone) and is refused, so the balance is raised once.
+void InvoiceLedger::CheckVoidable(const QString& invoice, const QString& payment) {
+  Query q(session_.Connection);
+  OpenQuery(q, {QStringLiteral("SELECT PaymentAmount, PaymentMethod, ReferenceNumber, PaymentNotes FROM %1")
+                    .arg(session_.Tables.InvoicePaymentsTable),
+                QStringLiteral(" WHERE InvoiceNumber = %1 AND PaymentNumber = %2").arg(invoice, payment)});
+  const bool exists = !q.Eof();
+  const bool voidable = exists && IsVoidablePayment(q.FieldByName(QStringLiteral("PaymentAmount")).AsMoney(),
+                                                    q.FieldByName(QStringLiteral("PaymentMethod")).AsString(),
+                                                    q.FieldByName(QStringLiteral("ReferenceNumber")).AsString(),
+                                                    q.FieldByName(QStringLiteral("PaymentNotes")).AsString());
+  q.Close();
+  if (!exists) throw AppError(QStringLiteral("Payment %1 of invoice %2 no longer exists.").arg(payment, invoice));
+  if (!voidable) throw AppError(QStringLiteral("Payment %1 of invoice %2 cannot be voided.").arg(payment, invoice));
+}
 
 void InvoiceLedger::WriteTracking(const QString& invoice, const QString& status, const QString& detail) {
   const Log& log = session_.FLog;

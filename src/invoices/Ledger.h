@@ -53,8 +53,13 @@ class InvoiceLedger {
   void AddInvoicePayment(const QString& InvNo, Money PaymentAmount, const QString& PaymentMethod,
                          const QString& ReferenceNumber, const QString& PaymentNotes);
   // Adds a void entry with the negated amount and marks the voided payment's notes "(VOID) ".
+  // Refuses a payment that no longer exists or is not voidable (any more).
   void VoidInvoicePayment(const QString& InvNo, const QString& OriginalPaymentNumber, Money OriginalPaymentAmount,
                           const QString& PaymentNotes);
+
+  // A payment can be voided while its amount is positive, neither its method nor its reference
+  // is "VOID" (in any letter case) and its notes do not begin with "(VOID)".
+  static bool IsVoidablePayment(Money amount, const QString& method, const QString& reference, const QString& notes);
 
  private:
   struct Totals {
@@ -83,6 +88,7 @@ class InvoiceLedger {
   void ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, const QString& newAmountText);
   void WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description);
   QString NextPaymentNumber(const QString& invoice);
+  void CheckVoidable(const QString& invoice, const QString& payment);
   Money ReadBalanceDue(const QString& invoice);
   void WritePaymentStatus(const QString& invoice, Money newBalance, const QString& description);
 

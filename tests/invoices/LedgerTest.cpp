@@ -214,6 +214,28 @@ TEST_F(LedgerTest, QuotesInTypedTextAreStoredAsTyped) {
   EXPECT_FALSE(ledger.InvoiceDetailTypeExists("2002", "Patron's fee"));
 }
 
+TEST(VoidablePayment, OnlyAPositiveUnvoidedPaymentThatIsNotAVoid) {
+  struct Row {
+    Money amount;
+    const char* method;
+    const char* reference;
+    const char* notes;
+    bool voidable;
+  };
+  const Row rows[] = {
+      {Money::FromWhole(20), "Check", "1002", "Paid at the desk", true},
+      {Money::FromWhole(20), "Check", "1002", "Paid (VOID) later", true},
+      {Money(), "Check", "", "", false},
+      {Money::FromWhole(-20), "VOID", "VOID", "Bounced", false},
+      {Money::FromWhole(20), "void", "", "", false},
+      {Money::FromWhole(20), "Cash", "Void", "", false},
+      {Money::FromWhole(20), "Cash", "", "(VOID) Paid at the desk", false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(InvoiceLedger::IsVoidablePayment(row.amount, row.method, row.reference, row.notes), row.voidable)
+        << row.method << " | " << row.reference << " | " << row.notes;
+}
+
 TEST_F(LedgerTest, OneColumnUpdatesTreatAmountsAndNumbersAsSuch) {
   CreateInvoice(kInvoice, {{7, "80"}});
   ledger.UpdateInvoiceSession(kInv, "TotalAmount", "");
@@ -245,11 +267,13 @@ TEST_F(LedgerTest, TestModeWorksOnTheTestTablesOnly) {
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(live)), "0") << live;
 }
 
-// Bad numbers and amounts are refused before any statement; an item deleted meanwhile on
-// another workstation is refused before its change could move the totals.
-TEST_F(LedgerTest, RefusesBadInputAndMissingItemsLeavingTheInvoiceAlone) {
+// Bad numbers and amounts are refused before any statement; an item or a payment that another
+// workstation has deleted or voided meanwhile is refused before the totals could move.
+TEST_F(LedgerTest, RefusesBadInputAndGoneItemsOrPaymentsLeavingTheInvoiceAlone) {
   CreateInvoice(kInvoice, {{7, "80"}});
   ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cash", "", "");
+  ledger.AddInvoicePayment(kInv, Money::FromWhole(10), "Cash", "", "");
+  ledger.VoidInvoicePayment(kInv, "2", Money::FromWhole(10), "Entered twice");
   const QString before = Snapshot(kInvoice);
 
   struct BadCall {
@@ -274,6 +298,12 @@ TEST_F(LedgerTest, RefusesBadInputAndMissingItemsLeavingTheInvoiceAlone) {
       {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", "12.5"); }, "Item 8 of invoice 1001 no longer exists."},
       {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", "Fee", "12.5", "", ""); },
        "Item 8 of invoice 1001 no longer exists."},
+      {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "2", Money::FromWhole(10), ""); },
+       "Payment 2 of invoice 1001 cannot be voided."},
+      {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "3", Money::FromWhole(-10), ""); },
+       "Payment 3 of invoice 1001 cannot be voided."},
+      {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "9", Money::FromWhole(20), ""); },
+       "Payment 9 of invoice 1001 no longer exists."},
       {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "1a", Money::FromWhole(20), ""); },
        "The payment number '1a' is not a whole number."},
       {[](InvoiceLedger& l) { l.UpdateInvoiceSession(kInv, "TotalAmount", "12;"); },
