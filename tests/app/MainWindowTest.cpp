@@ -1,9 +1,11 @@
 // The main window after a successful start: mode and titles, the side bar from the staff
-// member's access, the first process type, the switch, the status line and closing.
+// member's access, the first process type, the switch, the status line, the log and closing.
 #include "app/StartupHarness.h"
 #include "config/LocalInfo.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -49,6 +51,34 @@ TEST_F(MainWindowTest, HasTheComponentsOfItsLayout) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex"));
   EXPECT_GE(form->minimumWidth(), 800);
   EXPECT_GE(form->minimumHeight(), 600);
+}
+
+TEST_F(MainWindowTest, TheWindowStartsTheLogFromTheVarnelFolderAndLogsTheStoredProcessType) {
+  // No properties file beside the program (the test program's folder has none), so the one
+  // in the Varnel folder's Billing folder is used.
+  const QString logFile = TestHome() + QStringLiteral("/tallyvex.log");
+  ASSERT_TRUE(QDir().mkpath(Paths::InVarnelRoot(QStringLiteral("Billing"))));
+  QFile properties(Paths::InVarnelRoot(QStringLiteral("Billing/Tallyvex.log4d.props")));
+  ASSERT_TRUE(properties.open(QIODevice::WriteOnly));
+  properties.write(QStringLiteral("log4d.rootLogger=DEBUG,Log\n"
+                                  "log4d.appender.Log=TLogFileAppender\n"
+                                  "log4d.appender.Log.fileName=%1\n"
+                                  "log4d.appender.Log.layout=TLogPatternLayout\n"
+                                  "log4d.appender.Log.layout.pattern=%p %c - %m%n\n")
+                       .arg(logFile)
+                       .toUtf8());
+  properties.close();
+  struct SilentAfterwards {
+    ~SilentAfterwards() { ConfigureLoggingFrom(QString()); }
+  } silentAfterwards;
+
+  Settings::UserVarnelKey()->setValue(QStringLiteral("Tallyvex/Last Process"), QStringLiteral("Lending"));
+  CreateProgram();
+  QFile log(logFile);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{QStringLiteral("INFO TMainForm - Tallyvex Logging Initialized"),
+                         QStringLiteral("DEBUG TMainForm - Last Process retrieved from registry: Lending")}));
 }
 
 TEST_F(MainWindowTest, ANormalStartShowsNoMessageAndWiresTheSessionToTheWindow) {
