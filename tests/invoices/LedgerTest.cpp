@@ -148,6 +148,21 @@ INSTANTIATE_TEST_SUITE_P(Ledger, LedgerCaseTest, testing::ValuesIn(kCases),
                            return name;
                          });
 
+// The generation run adds its request items before the invoice's session row exists: only
+// their description lines remain, and the row keeps the total the run writes.
+TEST_F(LedgerTest, RequestItemsAddedBeforeTheSessionRowLeaveOnlyTheirLines) {
+  CreateInvoice(kInvoice, {{500123, "60.00"}, {500124, "40"}});
+
+  EXPECT_EQ(Tracking(kInvoice), QStringList({"Transaction (500123) for $60.00 added",
+                                             "Transaction (500124) for $40.00 added", "Invoice Generated"}));
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoiceSessions"), "1");
+  const InvoiceRow invoice = Invoice(kInvoice);
+  EXPECT_EQ(invoice.TotalAmount, Money::FromWhole(100));
+  EXPECT_EQ(invoice.BalanceDue, Money::FromWhole(100));
+  EXPECT_EQ(invoice.Status, "Invoice Generated");
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoiceTracking WHERE TrackingDate IS NULL OR Staff <> 'jsmith'"), "0");
+}
+
 TEST_F(LedgerTest, AddedItemsAreNumberedAfterTheirOwnKindOnly) {
   CreateInvoice(kInvoice, {{98765, "10"}, {98766, "12.5"}});
   ledger.AddInvoiceDetail(kInv, "Late fee", "2", "", "");
@@ -187,6 +202,7 @@ TEST_F(LedgerTest, PaymentsAndVoidsShareOneNumberSequence) {
   EXPECT_EQ(rows, QStringList({"1|25|Check|CHK-77|(VOID) Paid at the desk|jsmith",
                                "2|-25|VOID|VOID|Cheque bounced|jsmith", "3|30|Cash|||jsmith"}));
   EXPECT_EQ(Invoice(kInvoice).BalanceDue, Money::FromWhole(50));
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoicePayments WHERE PaymentDate IS NULL"), "0");
 }
 
 TEST_F(LedgerTest, QuotesInTypedTextAreStoredAsTyped) {
