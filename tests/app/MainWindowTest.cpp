@@ -82,7 +82,18 @@ TEST_F(MainWindowTest, TheWindowStartsTheLogFromTheVarnelFolderAndLogsTheStoredP
 }
 
 TEST_F(MainWindowTest, ANormalStartShowsNoMessageAndWiresTheSessionToTheWindow) {
+  QString hint;
+  QString version;
+  answer.beforeOK = [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() != QLatin1String("LogonForm") || !window->isVisible()) continue;
+      hint = window->findChild<QLabel*>(QStringLiteral("imgApplication"))->toolTip();
+      version = window->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
+    }
+  };
   Start();
+  EXPECT_EQ(hint, QStringLiteral("sqlite:") + site.db.Path() + QStringLiteral("\\Varnel"));
+  EXPECT_EQ(version, QStringLiteral("Version ") + ClientVersion());
   EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
   Session& session = CurrentSession();
   EXPECT_EQ(session.SessionUsername, QStringLiteral("alice"));
