@@ -11,8 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +71,35 @@ class LogonFormTest : public testing::Test {
   std::unique_ptr<TLogonForm> form;
   bool shown = false;
 };
+
+TEST_F(LogonFormTest, HasTheComponentsOfItsLayout) {
+  Open();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallyvex Logon"));
+  EXPECT_EQ(form->size(), QSize(400, 200));
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+  const std::pair<const char*, const char*> captions[] = {
+      {"lblApplicationName", "Tallyvex"}, {"lblUsername", "&Username"}, {"lblPassword", "&Password"},
+      {"lblSite", "&Site"}};
+  for (const auto& [name, caption] : captions) EXPECT_EQ(Find<QLabel>(name)->text(), QString::fromUtf8(caption)) << name;
+  EXPECT_EQ(RememberMe()->text(), QStringLiteral("&Remember Me"));
+  EXPECT_EQ(OK()->text(), QStringLiteral("OK"));
+  EXPECT_TRUE(OK()->isDefault());
+  EXPECT_EQ(Find<QPushButton>("btnCancel")->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(Password()->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(Sites()->isEditable());
+  Find<QGroupBox>("grpCredentials");
+
+  form->SetConnectionHint(QStringLiteral("sqlite:varnel.db\\Varnel"));
+  form->SetVersion(QStringLiteral("Version 3.2.0.5"));
+  EXPECT_EQ(Find<QLabel>("imgApplication")->toolTip(), QStringLiteral("sqlite:varnel.db\\Varnel"));
+  EXPECT_EQ(form->ConnectionHint(), QStringLiteral("sqlite:varnel.db\\Varnel"));
+  EXPECT_EQ(Find<QLabel>("lblVersion")->text(), QStringLiteral("Version 3.2.0.5"));
+
+  // Escape cancels the dialog.
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  EXPECT_EQ(form->result(), QDialog::Rejected);
+  EXPECT_FALSE(form->isVisible());
+}
 
 TEST_F(LogonFormTest, OKIsEnabledOnlyWhenUserNameAndPasswordHoldMoreThanBlanks) {
   struct Case {
