@@ -139,8 +139,21 @@ PeriodDates BillingPeriod::FirstPeriod() { return FirstPeriodAfter(GetLastEndDat
 
 PeriodDates BillingPeriod::FirstPeriodAfter(const QDate& lastEndDate, const QDate& today) {
   QDate last = lastEndDate;
-  if (last.addDays(1) == today) last = last.addDays(-1);
-  return {last.addDays(1), today.addDays(-1)};
+  // Everything up to yesterday is covered already; the period still shows a day, yesterday.
+  const bool covered = last.addDays(1) == today;
+  if (covered) last = last.addDays(-1);
+  return {last.addDays(1), today.addDays(-1), covered};
+}
+
+std::shared_ptr<TCurrentEntry> BillingPeriod::FirstEntry() {
+  const PeriodDates first = FirstPeriod();
+  if (!first.NothingToInvoice) return CurrentEntryFor(first.Begin, first.End);
+  // Yesterday's charges, if any, are on the last session's invoices: counting them as
+  // pending would offer to invoice them a second time.
+  auto entry = std::make_shared<TCurrentEntry>();
+  entry->BeginDate = first.Begin;
+  entry->EndDate = first.End;
+  return entry;
 }
 
 QString BillingPeriod::EndDateRefusal(const QDate& begin, const QDate& newEnd, const QDate& today) {

@@ -21,6 +21,9 @@ struct TCurrentEntry {
 struct PeriodDates {
   QDate Begin;
   QDate End;
+  // The period is only there to show a day: it holds nothing that may be invoiced (its day
+  // is already covered by the last session, or holds no charges at all).
+  bool NothingToInvoice = false;
 };
 
 // Where the next billing period of the session's process type begins, and the charges that
@@ -45,6 +48,8 @@ class BillingPeriod {
   // yesterday (the single day yesterday when the last session ends yesterday or today).
   PeriodDates FirstPeriod();
   static PeriodDates FirstPeriodAfter(const QDate& lastEndDate, const QDate& today);
+  // The entry of the period shown first, with its pending figures.
+  std::shared_ptr<TCurrentEntry> FirstEntry();
 
   // Why a new end date typed for a period beginning on begin is refused; empty when it is
   // accepted.

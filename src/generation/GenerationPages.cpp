@@ -131,8 +131,7 @@ void GenerationPages::Command(const std::function<void()>& work) {
 void GenerationPages::ProcessTypeChanged() {
   sessions_.LoadGeneratedEntries();
   UpdateEntryScrollBar();
-  const PeriodDates first = period_.FirstPeriod();
-  RefreshCurrentEntry(first.Begin, first.End);
+  ShowCurrentEntry(period_.FirstEntry());
   ShowEntries();
 }
 
@@ -144,7 +143,11 @@ void GenerationPages::FormShowSortOrder() {
 }
 
 void GenerationPages::RefreshCurrentEntry(const QDate& begin, const QDate& end) {
-  currentEntry_ = period_.CurrentEntryFor(begin, end);
+  ShowCurrentEntry(period_.CurrentEntryFor(begin, end));
+}
+
+void GenerationPages::ShowCurrentEntry(const std::shared_ptr<TCurrentEntry>& entry) {
+  currentEntry_ = entry;
   EntryDetailCurrent->LoadCurrentEntry(currentEntry_);
   EntryDetailCurrent->show();
   CloseGeneratedInvoicesGrid();

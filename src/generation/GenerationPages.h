@@ -42,6 +42,8 @@ class GenerationPages : public QObject {
 
   // The operations behind the pages.
   void RefreshCurrentEntry(const QDate& begin, const QDate& end);
+  // Shows a new current entry and empties the grid of the last run's invoices.
+  void ShowCurrentEntry(const std::shared_ptr<TCurrentEntry>& entry);
   void EntryDetailCurrentDateEndPropertiesEditValueChanged(const QDate& newEnd);
   void EntryDetailCurrentGenerateButtonClick();
   void LoadGeneratedInvoices(const QDate& begin, const QDate& end);

@@ -9,9 +9,13 @@ namespace {
 class BillingPeriodTest : public GenerationTest {
  public:
   // The entry the "Current" frame shows first for the session's process type.
-  std::shared_ptr<TCurrentEntry> FirstEntry() {
-    const PeriodDates first = period.FirstPeriod();
-    return period.CurrentEntryFor(first.Begin, first.End);
+  std::shared_ptr<TCurrentEntry> FirstEntry() { return period.FirstEntry(); }
+
+  // Ann's charge of 9 March, already on the invoice of a session that covers that day.
+  void AddInvoicedChargeOfYesterday() {
+    AddPatron("ann", "Archer", "Ann");
+    AddPatronCharge(10, "ann", 1, "5", Day(3, 9));
+    db.Exec("UPDATE Transactions SET InvoiceNumber = N'1' WHERE TransactionNumber = 10");
   }
 
   void AddOlderBorrowingInvoice(int invoice, const QDate& end) {
@@ -52,9 +56,18 @@ TEST_F(BillingPeriodTest, FirstPeriodFollowsTheLastCoveredDay) {
        },
        Day(1, 15), Day(3, 9), 1},
       {"no charges at all", [](BillingPeriodTest&) {}, Day(3, 9), Day(3, 9), 0},
-      {"last session ended yesterday", [](BillingPeriodTest& t) { t.AddSessionRow(1, Day(3, 1), Day(3, 9), Day(3, 10)); },
+      // Yesterday is shown, but its charges are invoiced already and are not offered again.
+      {"last session ended yesterday",
+       [](BillingPeriodTest& t) {
+         t.AddSessionRow(1, Day(3, 1), Day(3, 9), Day(3, 10));
+         t.AddInvoicedChargeOfYesterday();
+       },
        Day(3, 9), Day(3, 9), 0},
-      {"last session ends today", [](BillingPeriodTest& t) { t.AddSessionRow(1, Day(3, 1), Day(3, 10), Day(3, 10)); },
+      {"last session ends today",
+       [](BillingPeriodTest& t) {
+         t.AddSessionRow(1, Day(3, 1), Day(3, 10), Day(3, 10));
+         t.AddInvoicedChargeOfYesterday();
+       },
        Day(3, 9), Day(3, 9), 0},
       {"last session ends after today",
        [](BillingPeriodTest& t) { t.AddSessionRow(1, Day(3, 1), Day(3, 15), Day(3, 10)); }, Day(3, 10), Day(3, 10), 0},
