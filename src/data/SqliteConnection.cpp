@@ -130,7 +130,16 @@ SqliteConnection::SqliteConnection(const QString& path, bool create) {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db_, 1);
   RegisterSqliteFunctions(db_);
-  Run(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  try {
+    Run(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // SQLite reads the file only when a statement needs it: reading the table list now makes
+    // a file that is no database fail while connecting, not at the first query.
+    Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+  } catch (const AppError& error) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw DatabaseError(QStringLiteral("Unable to open database file %1: %2").arg(path, error.Message()));
+  }
 }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close_v2(db_); }

@@ -3,7 +3,9 @@
 #include "platform/FileVersion.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +49,11 @@ TEST(FileVersionText, ReadsTheMarkerOfTheBuiltPrograms) {
   const QString marker = QString::fromLatin1(FileVersion::Marker());
   ASSERT_TRUE(marker.startsWith(QStringLiteral("TVFILEVERSION=")));
   const QString version = marker.mid(14);
-  EXPECT_EQ(GetFileVersionText(QStringLiteral(TALLYVEX_BINARY_DIR "/tallyvex"), 4), version);
+  // This test program carries the marker as every program built with the platform library does.
+  EXPECT_EQ(GetFileVersionText(QCoreApplication::applicationFilePath(), 4), version);
+  const QString program = QStringLiteral(TALLYVEX_BINARY_DIR "/tallyvex");
+  if (!QFileInfo::exists(program)) GTEST_SKIP() << "tallyvex is not built in " TALLYVEX_BINARY_DIR;
+  EXPECT_EQ(GetFileVersionText(program, 4), version);
 }
 
 }  // namespace
