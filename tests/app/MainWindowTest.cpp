@@ -101,6 +101,8 @@ TEST_F(MainWindowTest, ANormalStartShowsNoMessageAndWiresTheSessionToTheWindow) 
   EXPECT_EQ(session.BillingMode, QStringLiteral("LIVE"));
   EXPECT_EQ(session.OwnerWindow, form.get());
   EXPECT_EQ(form->PrintDataPath(), TestHome() + QStringLiteral("/print/"));
+  // The sessions list starts sorted by end date, and its sort box says so.
+  EXPECT_EQ(Find<QComboBox>("SortOrderComboBox")->currentText(), QStringLiteral("End Date"));
 
   session.ShowStatus(QStringLiteral("Generating invoice 3 of 7"));
   EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), QStringLiteral("Generating invoice 3 of 7"));
