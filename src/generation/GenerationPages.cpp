@@ -191,7 +191,7 @@ void GenerationPages::EntryDetailCurrentGenerateButtonClick() {
   ShowEntries();
 
   LoadGeneratedInvoices(begin, end);
-  if (RestoreGeneratedInvoicesLayout) RestoreGeneratedInvoicesLayout(GeneratedInvoicesGrid);
+  if (RestoreGeneratedInvoicesLayout) RestoreGeneratedInvoicesLayout(GeneratedInvoicesGrid, GeneratedInvoicesView);
 
   const QString done = QStringLiteral(
       "The invoices have been generated and are now available for review/printing on the Previous Invoices tab."
@@ -286,7 +286,7 @@ void GenerationPages::SortOrderUpButtonClick() {
 void GenerationPages::ViewButtonClick(TEntryDetail* frame) {
   const ListEntryPtr entry = frame->ListEntry;
   if (!entry || !ViewEntry) return;
-  ViewEntry(*entry);
+  ViewEntry(SessionsList::ViewCaption(*entry, session_.CurrentProcessType), *entry);
   // Changes made in the search window show at once.
   sessions_.LoadEntryDetails(*entry);
   ShowEntries();

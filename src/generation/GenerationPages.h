@@ -33,12 +33,15 @@ class GenerationPages : public QObject {
   void FormShowSortOrder();
 
   // Operations that other parts of the program provide; nothing happens while one is unset.
-  // Opens the invoice search window on a session's invoices.
-  std::function<void(const TListEntry& entry)> ViewEntry;
+  // Opens the invoice search window, with this caption, on the invoices of a session (its
+  // Query), for the current process type.
+  std::function<void(const QString& caption, const TListEntry& entry)> ViewEntry;
   // Prints the invoices that the statement lists.
   std::function<void(const QString& statement)> PrintEntry;
-  // Restores the stored arrangement of the grid once its columns have been rebuilt.
-  std::function<void(DataGrid* grid)> RestoreGeneratedInvoicesLayout;
+  // Restores the stored arrangement of the grid's view (GeneratedInvoicesView) once its
+  // columns have been rebuilt.
+  std::function<void(DataGrid* grid, const QString& viewName)> RestoreGeneratedInvoicesLayout;
+  static inline const QString GeneratedInvoicesView = QStringLiteral("Generated Invoices");
 
   // The operations behind the pages.
   void RefreshCurrentEntry(const QDate& begin, const QDate& end);

@@ -7,6 +7,7 @@
 #include "generation/GenerationSql.h"
 #include "platform/Clock.h"
 
+#include <QLocale>
 #include <algorithm>
 
 using GenerationSql::Day;
@@ -298,6 +299,16 @@ QList<FrameStep> SessionsList::PlanShowEntries(int p, int last, bool scrolled) {
     if (p == last + 2) return {take(0, 2), load(1, p + 1), load(2, p + 2)};
   }
   return {load(0, p), load(1, p + 1), load(2, p + 2)};
+}
+
+QString SessionsList::ViewCaption(const TListEntry& entry, const QString& processType) {
+  const QString processName =
+      processType == QLatin1String("Doc Del") ? QStringLiteral("Document Delivery") : processType;
+  const QLocale locale;
+  return QStringLiteral("Generated %1 Invoices %2 - %3 (%4 - %5)")
+      .arg(processName, locale.toString(entry.BeginDate, QLocale::ShortFormat),
+           locale.toString(entry.EndDate, QLocale::ShortFormat), QString::number(entry.BeginInvoiceNumber),
+           QString::number(entry.EndInvoiceNumber));
 }
 
 int SessionsList::PositionShowing(int index, int position) {

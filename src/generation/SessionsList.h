@@ -86,6 +86,9 @@ class SessionsList {
   // deleted when none of its invoices has been touched. False when it was not in the list.
   bool RemoveDeletedEntry(const ListEntryPtr& entry);
 
+  // The caption of the invoice search window that lists a session's invoices.
+  static QString ViewCaption(const TListEntry& entry, const QString& processType);
+
   int IndexOf(const ListEntryPtr& entry) const { return static_cast<int>(MainEntryList.indexOf(entry)); }
 
   // How the frames are filled for scroll position p when they showed position last: after a

@@ -80,6 +80,11 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
   EXPECT_FALSE(pages->EntryDetail2->DeleteButton->isVisible());
 
   tabs.setCurrentWidget(nonInvoiced);
+  QStringList restoredViews;
+  pages->RestoreGeneratedInvoicesLayout = [&](DataGrid* grid, const QString& view) {
+    EXPECT_EQ(grid->Model()->rowCount(), 1);  // once the run's invoices are in
+    restoredViews << view;
+  };
   ui.answers = {MsgResult::Yes, MsgResult::Yes};
   ASSERT_TRUE(Current()->GenerateInvoicesButton->isEnabled());
   Current()->GenerateInvoicesButton->click();
@@ -110,6 +115,7 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
             QStringList({"Invoice", "Last Name", "Username", "Number", "Total Amount"}));
   EXPECT_EQ(grid->DisplayText(0, 1), QStringLiteral("Baker, Bob"));
   EXPECT_EQ(grid->DisplayText(0, 4), QStringLiteral("$4.00"));
+  EXPECT_EQ(restoredViews, QStringList({"Generated Invoices"}));
 }
 
 TEST_F(GenerationPagesTest, AfterARunThatEndsEarlyTheNextPeriodEndsYesterday) {
@@ -219,17 +225,18 @@ TEST_F(GenerationPagesTest, ScrollingAndSortingShowTheRightSessions) {
 TEST_F(GenerationPagesTest, ViewAndPrintCallTheirOperations) {
   ArrangeTwoSessions();
   pages->ProcessTypeChanged();
-  QList<QDate> viewed;
+  QStringList viewed;
   QStringList printed;
-  pages->ViewEntry = [&](const TListEntry& entry) {
-    viewed << entry.EndDate;
+  pages->ViewEntry = [&](const QString& caption, const TListEntry& entry) {
+    viewed << caption;
+    EXPECT_EQ(entry.EndDate, Day(2, 28));
     // Changes made while viewing show at once.
     ledger.AddInvoicePayment(QStringLiteral("3"), Money::FromWhole(3), QStringLiteral("Cash"), QString(), QString());
   };
   pages->PrintEntry = [&](const QString& statement) { printed << statement; };
 
   pages->EntryDetail1->ViewButton->click();
-  EXPECT_EQ(viewed, QList<QDate>({Day(2, 28)}));
+  EXPECT_EQ(viewed, QStringList({"Generated Borrowing Invoices 2/1/26 - 2/28/26 (3 - 3)"}));
   EXPECT_EQ(pages->EntryDetail1->Info3->text(), QStringLiteral("0"));
   EXPECT_FALSE(pages->EntryDetail1->DeleteButton->isVisible());
 

@@ -212,6 +212,19 @@ TEST(SessionsListScroll, FramesShiftAfterAScrollByOneOrTwo) {
   }
 }
 
+TEST_F(SessionsListTest, TheSearchWindowsCaptionNamesTheProcessAndTheInvoices) {
+  TListEntry entry;
+  entry.BeginDate = Day(2, 1);
+  entry.EndDate = Day(2, 28);
+  entry.BeginInvoiceNumber = 3;
+  entry.EndInvoiceNumber = 9;
+  for (const auto& [processType, caption] :
+       {std::pair{"Borrowing", "Generated Borrowing Invoices 2/1/26 - 2/28/26 (3 - 9)"},
+        std::pair{"Doc Del", "Generated Document Delivery Invoices 2/1/26 - 2/28/26 (3 - 9)"},
+        std::pair{"Lending", "Generated Lending Invoices 2/1/26 - 2/28/26 (3 - 9)"}})
+    EXPECT_EQ(SessionsList::ViewCaption(entry, QString::fromLatin1(processType)), QString::fromLatin1(caption));
+}
+
 TEST(SessionsListScroll, TheNewSessionIsKeptAmongTheVisibleThree) {
   EXPECT_EQ(SessionsList::PositionShowing(0, 2), 0);
   EXPECT_EQ(SessionsList::PositionShowing(3, 2), 2);
