@@ -23,4 +23,15 @@ TEST(Settings, UserAndMachineKeysAreSeparateAndRedirected) {
   EXPECT_TRUE(Settings::MachineVarnelKey()->fileName().startsWith(TestHome()));
 }
 
+// Each key reads only itself: not the machine's copy of the user's key, nor the company's key.
+TEST(Settings, KeysReadNoOtherKey) {
+  QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Orvik Systems"), QStringLiteral("Varnel"))
+      .setValue(QStringLiteral("Tallyvex/Last Username"), QStringLiteral("machine"));
+  QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("OrvikSystems"))
+      .setValue(QStringLiteral("LogonSettingsPath"), QStringLiteral("/company/Logon.dbc"));
+  EXPECT_FALSE(Settings::UserVarnelKey()->contains(QStringLiteral("Tallyvex/Last Username")));
+  EXPECT_FALSE(Settings::MachineVarnelKey()->contains(QStringLiteral("LogonSettingsPath")));
+  EXPECT_TRUE(Settings::MachineVarnelKey()->childKeys().isEmpty());
+}
+
 }  // namespace
