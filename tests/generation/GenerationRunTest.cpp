@@ -164,6 +164,26 @@ TEST_F(GenerationRunTest, LendingInvoicesOnePerLibraryAddressWithItsExclusions) 
   EXPECT_EQ(Rows("SELECT DISTINCT Citation FROM InvoiceDetails WHERE DetailNumber = 303"), QStringList({"Loan 303"}));
 }
 
+TEST_F(GenerationRunTest, DocumentDeliveryItemsTakeTheirOwnTemplateAndAMissingOneWarnsPerItem) {
+  ArrangeBorrowing();  // request 105 is Doc Del
+  session.CurrentProcessType = QStringLiteral("Doc Del");
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT DetailNumber, Citation FROM InvoiceDetails"), QStringList({"105|Copy of Title 105"}));
+  EXPECT_TRUE(ui.calls.isEmpty());
+
+  // Without the key the items get empty descriptions and the run goes on.
+  db.Exec("DELETE FROM Customization WHERE CustKey = N'BillingItemPrintDetailsDocDel'");
+  AddPatronCharge(106, QStringLiteral("bob"), 4, QStringLiteral("1"), Day(2, 3), QStringLiteral("Doc Del"));
+  AddPatronCharge(107, QStringLiteral("bob"), 4, QStringLiteral("2"), Day(2, 4), QStringLiteral("Doc Del"));
+  Session fresh(db.Connection());  // a new key cache
+  fresh.CurrentProcessType = QStringLiteral("Doc Del");
+  InvoiceLedger freshLedger(fresh);
+  ASSERT_TRUE(GenerationRun(fresh, freshLedger).GenerateInvoices(Day(2, 1), Day(2, 28)));
+  EXPECT_EQ(Rows("SELECT DetailNumber, Citation FROM InvoiceDetails WHERE DetailNumber > 105 ORDER BY 1"),
+            QStringList({"106|", "107|"}));
+  EXPECT_EQ(ui.MessageTexts(), QStringList(2, QStringLiteral("Key value not found for BillingItemPrintDetailsDocDel")));
+}
+
 TEST_F(GenerationRunTest, EftsLibrariesAreInvoicedUnlessTheKeyReadsExactlyYes) {
   session.CurrentProcessType = QStringLiteral("Lending");
   db.Exec("UPDATE Customization SET Value = N'yes' WHERE CustKey = N'EFTSActive'");

@@ -72,6 +72,49 @@ TEST_F(SessionsListTest, LoadsTheSessionsNewestPeriodFirstWithTheirFigures) {
   EXPECT_TRUE(feb->CanBeDeleted);
 }
 
+TEST_F(SessionsListTest, LendingSessionsListTheSitesLibraryInvoicesInEitherMode) {
+  for (const char* mode : {"LIVE", "TEST"}) {
+    SCOPED_TRACE(mode);
+    db.Exec("DELETE FROM InvoiceSessions; DELETE FROM InvoiceDetails; DELETE FROM InvoiceTracking; "
+            "DELETE FROM TestModeInvoiceSessions; DELETE FROM TestModeInvoiceDetails; "
+            "DELETE FROM TestModeInvoiceTracking; DELETE FROM TestModeTransactions; DELETE FROM Transactions; "
+            "DELETE FROM Billing; DELETE FROM LenderAddresses; "
+            "UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'SharedServerSupport'");
+    Session site(db.Connection());
+    site.CurrentProcessType = QStringLiteral("Lending");
+    site.SetBillingMode(QString::fromLatin1(mode));
+    InvoiceLedger siteLedger(site);
+    AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
+    AddLibrary(QStringLiteral("ABC"), 2, QStringLiteral("Abbey Annex"));
+    AddLendingCharge(301, QStringLiteral("ABC"), 1, QStringLiteral("8"), Day(2, 2));
+    AddLendingCharge(302, QStringLiteral("ABC"), 2, QStringLiteral("5"), Day(2, 3));
+    SetToday(Day(3, 1));
+    ASSERT_TRUE(GenerationRun(site, siteLedger).GenerateInvoices(Day(2, 1), Day(2, 28)));
+    SetToday(Today());
+
+    SessionsList lending(site);
+    lending.LoadGeneratedEntries();
+    ASSERT_EQ(lending.MainEntryList.size(), 1);
+    TListEntry& entry = *lending.MainEntryList[0];
+    lending.LoadEntryDetails(entry);
+    EXPECT_EQ(entry.InvoicesGenerated, 2);
+    EXPECT_EQ(entry.BeginInvoiceNumber, 1);
+    EXPECT_EQ(entry.EndInvoiceNumber, 2);
+    EXPECT_EQ(entry.InvoicesBalanceDue, Money::FromWhole(13));
+    EXPECT_TRUE(entry.CanBeDeleted);
+
+    const Dataset grid = GenerationRun(site, siteLedger).LoadGeneratedInvoices(Day(2, 1), Day(2, 28));
+    EXPECT_EQ(grid.columns, QStringList({"Invoice", "Institution", "Symbol", "Number", "Total Amount"}));
+    EXPECT_EQ(grid.RowCount(), 2);
+
+    // Another site's requests on a shared server are not this site's invoices.
+    site.SessionNVTGC = QStringLiteral("LAW");
+    lending.LoadEntryDetails(entry);
+    EXPECT_EQ(entry.InvoicesGenerated, 0);
+    EXPECT_EQ(GenerationRun(site, siteLedger).LoadGeneratedInvoices(Day(2, 1), Day(2, 28)).RowCount(), 0);
+  }
+}
+
 TEST_F(SessionsListTest, TouchedInvoicesChangeTheFiguresAndForbidDeletion) {
   ArrangeTwoSessions();
   ledger.AddInvoicePayment(QStringLiteral("3"), Money::FromWhole(3), QStringLiteral("Cash"), QString(), QString());
