@@ -131,19 +131,14 @@ void SessionsList::LoadEntryDetails(TListEntry& entry) {
   Query q(session_.Connection);
   q.SQL.Add(EntryStatement(entry));
   q.Open();
-  const int rows = q.RecordCount();
+  // The invoice numbers of the first and the last row (0 without rows).
   entry.BeginInvoiceNumber = 0;
   entry.EndInvoiceNumber = 0;
-  if (rows > 0) {
-    q.First();
-    entry.BeginInvoiceNumber = static_cast<int>(q.FieldByName(QStringLiteral("Invoice")).AsInteger());
-    for (int i = 1; i < rows; ++i) q.Next();
-    entry.EndInvoiceNumber = static_cast<int>(q.FieldByName(QStringLiteral("Invoice")).AsInteger());
-  }
-
   qint64 previousInvoice = -1;
   for (q.First(); !q.Eof(); q.Next()) {
     const qint64 invoice = q.FieldByName(QStringLiteral("Invoice")).AsInteger();
+    if (q.RecNo() == 0) entry.BeginInvoiceNumber = static_cast<int>(invoice);
+    entry.EndInvoiceNumber = static_cast<int>(invoice);
     const QString status = q.FieldByName(QStringLiteral("Status")).AsString();
     const Money balance = q.FieldByName(QStringLiteral("Balance Due")).AsMoney();
     const bool cancelled = status == QLatin1String("Cancelled");
@@ -155,7 +150,8 @@ void SessionsList::LoadEntryDetails(TListEntry& entry) {
     if (status != QLatin1String("Invoice Generated")) entry.HasActiveInvoices = true;
     previousInvoice = invoice;
   }
-  entry.CanBeDeleted = !entry.HasActiveInvoices && rows > 0 && !FutureInvoiceSessionsExist(entry.EndDate);
+  entry.CanBeDeleted =
+      !entry.HasActiveInvoices && q.RecordCount() > 0 && !FutureInvoiceSessionsExist(entry.EndDate);
   entry.Loaded = true;
   entry.Query = q.SQL.Text();
   q.Close();
