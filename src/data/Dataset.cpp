@@ -3,6 +3,7 @@
 #include "data/Error.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 int Dataset::ColumnIndex(const QString& name) const {
@@ -22,6 +23,15 @@ QDateTime ParseDatabaseDateTime(const QString& text) {
   return moment;
 }
 
+namespace {
+// The workstation's long time format as people read it: Qt's long format also names the time
+// zone ("t"), which a date-time read from the database does not carry.
+QString LongTimeFormat(const QLocale& locale) {
+  static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+  return locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+}
+}  // namespace
+
 QString Field::AsString() const {
   if (IsNull()) return {};
   switch (kind_) {
@@ -32,7 +42,7 @@ QString Field::AsString() const {
       const QLocale locale;
       if (moment.time() == QTime(0, 0)) return locale.toString(moment.date(), QLocale::ShortFormat);
       return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-             locale.toString(moment.time(), QLocale::LongFormat);
+             locale.toString(moment.time(), LongTimeFormat(locale));
     }
     default: return value_.toString();
   }

@@ -78,6 +78,11 @@ TEST_F(EmbeddedSql, ReadsColumnsByTheirKind) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("InvoiceNumber")).AsInteger(), 7);
   EXPECT_EQ(q.FieldByName(QStringLiteral("CustomerName")).Kind(), FieldKind::Text);
   EXPECT_EQ(q.FieldByName(QStringLiteral("DateGenerated")).AsDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 11, 12)));
+  // As text: the workstation's short date and long time, without a time zone.
+  const QString generated = q.FieldByName(QStringLiteral("DateGenerated")).AsString();
+  EXPECT_TRUE(generated.startsWith(QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat) + QLatin1Char(' '))) << generated.toStdString();
+  EXPECT_TRUE(generated.contains(QLatin1String("10:11:12"))) << generated.toStdString();
+  EXPECT_FALSE(generated.contains(QLatin1String("UTC"))) << generated.toStdString();
   EXPECT_EQ(q.FieldByName(QStringLiteral("TotalAmount")).Kind(), FieldKind::Money);
   EXPECT_EQ(q.FieldByName(QStringLiteral("TotalAmount")).AsMoney(), *Money::Parse(u"12.5"));
   EXPECT_EQ(q.FieldByName(QStringLiteral("Total")).AsMoney(), *Money::Parse(u"12.5"));
