@@ -307,14 +307,8 @@ void GenerationPages::DeleteButtonClick(TEntryDetail* frame) {
                              QStringLiteral("Confirm Generated Invoices Deletion"), MsgIcon::Question,
                              MsgButtons::YesNo) != MsgResult::Yes)
     return;
-  try {
-    sessions_.DeleteEntry(*entry);
-  } catch (const AppError& error) {
-    // Nothing was deleted; the session stays in the list.
-    CurrentUi().MessageBox(session_.OwnerWindow, error.Message(), QStringLiteral("Generated Invoices Deletion Error"),
-                           MsgIcon::Error);
-    return;
-  }
+  // A failed deletion deleted nothing: its error ends the command and the session stays listed.
+  sessions_.DeleteEntry(*entry);
   if (sessions_.RemoveDeletedEntry(entry)) UpdateEntryScrollBar();
   ShowEntries();
   // The deleted period is pending again.

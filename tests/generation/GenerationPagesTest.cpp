@@ -165,6 +165,7 @@ TEST_F(GenerationPagesTest, AFailedDeletionKeepsTheSessionAndSaysWhy) {
   ASSERT_EQ(ui.MessageBoxes().size(), 2);
   EXPECT_TRUE(ui.MessageBoxes()[1].text.contains(QStringLiteral("details are kept")));
   EXPECT_EQ(ui.MessageBoxes()[1].icon, MsgIcon::Error);
+  EXPECT_EQ(ui.MessageBoxes()[1].caption, QStringLiteral("Varnel Tallyvex"));
   EXPECT_EQ(Count("InvoiceSessions"), 3);
   EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 02/01/2026 -02/28/2026"));
   EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
