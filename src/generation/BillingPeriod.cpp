@@ -35,7 +35,7 @@ QDate BillingPeriod::GetLastEndDate() {
   std::optional<QDate> result = FirstDate(q, QStringLiteral("LastEndDate"));
 
   if (!result) {
-    // Invoices of the earlier invoice format end one day later than the sessions do.
+    // An invoice of the earlier format counts as covering the days before its end date.
     q.Close();
     q.SQL.Clear();
     q.SQL.Add(QStringLiteral("SELECT"));

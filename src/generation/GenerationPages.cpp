@@ -295,7 +295,9 @@ void GenerationPages::ViewButtonClick(TEntryDetail* frame) {
 void GenerationPages::PrintButtonClick(TEntryDetail* frame) {
   const ListEntryPtr entry = frame->ListEntry;
   if (!entry || !PrintEntry) return;
+  session_.ShowStatus(QStringLiteral("Preparing invoices..."));
   PrintEntry(entry->Query);
+  session_.ShowStatus(QString());
 }
 
 void GenerationPages::DeleteButtonClick(TEntryDetail* frame) {

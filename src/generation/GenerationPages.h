@@ -36,7 +36,7 @@ class GenerationPages : public QObject {
   // Opens the invoice search window, with this caption, on the invoices of a session (its
   // Query), for the current process type.
   std::function<void(const QString& caption, const TListEntry& entry)> ViewEntry;
-  // Prints the invoices that the statement lists.
+  // Prints the invoices that the statement lists (the status line says so meanwhile).
   std::function<void(const QString& statement)> PrintEntry;
   // Restores the stored arrangement of the grid's view (GeneratedInvoicesView) once its
   // columns have been rebuilt.

@@ -234,7 +234,12 @@ TEST_F(GenerationPagesTest, ViewAndPrintCallTheirOperations) {
     // Changes made while viewing show at once.
     ledger.AddInvoicePayment(QStringLiteral("3"), Money::FromWhole(3), QStringLiteral("Cash"), QString(), QString());
   };
-  pages->PrintEntry = [&](const QString& statement) { printed << statement; };
+  QStringList statuses;
+  session.ShowStatus = [&](const QString& text) { statuses << text; };
+  pages->PrintEntry = [&](const QString& statement) {
+    printed << statement;
+    EXPECT_EQ(statuses.last(), QStringLiteral("Preparing invoices..."));
+  };
 
   pages->EntryDetail1->ViewButton->click();
   EXPECT_EQ(viewed, QStringList({"Generated Borrowing Invoices 2/1/26 - 2/28/26 (3 - 3)"}));
@@ -244,6 +249,7 @@ TEST_F(GenerationPagesTest, ViewAndPrintCallTheirOperations) {
   pages->EntryDetail2->PrintButton->click();
   ASSERT_EQ(printed.size(), 1);
   EXPECT_EQ(printed[0], pages->Sessions().MainEntryList[1]->Query);
+  EXPECT_EQ(statuses.last(), QString());
 }
 
 }  // namespace
