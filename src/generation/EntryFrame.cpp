@@ -306,6 +306,8 @@ void TEntryDetail::Transfer(const TEntryDetail& source) {
   DateEnd->setMinimumDate(source.DateEnd->minimumDate());
   DateEnd->setDate(source.DateEnd->date());
   EndDateChangeEventOverride = previous;
+  SetDateBox(DateBegin, DateBeginTodayButton, !source.DateBegin->isHidden(), source.DateBegin->isEnabled());
+  SetDateBox(DateEnd, DateEndTodayButton, !source.DateEnd->isHidden(), source.DateEnd->isEnabled());
   ShowCalendars();
 }
 

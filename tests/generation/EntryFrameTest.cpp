@@ -152,6 +152,7 @@ TEST_F(EntryFrameTest, TransferCopiesTheWholeDisplay) {
                         frame.Info4})
     EXPECT_EQ(label->text(), source.findChild<QLabel*>(label->objectName())->text()) << label->objectName().toStdString();
   EXPECT_FALSE(frame.GenerateInvoicesButton->isVisible());
+  EXPECT_FALSE(frame.DateBegin->isVisible() || frame.DateEnd->isVisible());  // the values show
   EXPECT_TRUE(frame.DeleteButton->isVisible() && frame.ViewButton->isEnabled());
   EXPECT_EQ(frame.EntryType, TEntryType::etGenerated);
   EXPECT_EQ(frame.ListEntry, entry);
