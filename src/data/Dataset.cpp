@@ -32,9 +32,13 @@ QString LongTimeFormat(const QLocale& locale) {
 }
 }  // namespace
 
+FieldKind Field::StoredKind() const {
+  return value_.typeId() == QMetaType::QString ? FieldKind::Text : kind_;
+}
+
 QString Field::AsString() const {
   if (IsNull()) return {};
-  switch (kind_) {
+  switch (StoredKind()) {
     case FieldKind::Money: return value_.value<Money>().ToSqlText();
     case FieldKind::Float: return QString::number(value_.toDouble(), 'g', 15);
     case FieldKind::DateTime: {
@@ -50,7 +54,7 @@ QString Field::AsString() const {
 
 qint64 Field::AsInteger() const {
   if (IsNull()) return 0;
-  switch (kind_) {
+  switch (StoredKind()) {
     case FieldKind::Integer: return value_.toLongLong();
     case FieldKind::Float: return static_cast<qint64>(std::llround(value_.toDouble()));
     case FieldKind::Money: return value_.value<Money>().Units() / Money::kScale;
@@ -65,17 +69,19 @@ qint64 Field::AsInteger() const {
 
 double Field::AsFloat() const {
   if (IsNull()) return 0.0;
-  if (kind_ == FieldKind::Money) return value_.value<Money>().ToDouble();
+  const FieldKind kind = StoredKind();
+  if (kind == FieldKind::Money) return value_.value<Money>().ToDouble();
+  if (kind != FieldKind::Text) return value_.toDouble();
   bool ok = false;
   const double number = value_.toString().trimmed().toDouble(&ok);
-  if (!ok && kind_ == FieldKind::Text)
+  if (!ok)
     throw AppError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(value_.toString(), name_));
-  return kind_ == FieldKind::Text ? number : value_.toDouble();
+  return number;
 }
 
 Money Field::AsMoney() const {
   if (IsNull()) return Money();
-  switch (kind_) {
+  switch (StoredKind()) {
     case FieldKind::Money: return value_.value<Money>();
     case FieldKind::Integer: return Money::FromWhole(value_.toLongLong());
     case FieldKind::Float: {
@@ -86,12 +92,14 @@ Money Field::AsMoney() const {
     default: break;
   }
   if (auto money = Money::Parse(value_.toString())) return *money;
+  // SQL Server stores an empty text written into a money column as 0.
+  if (kind_ == FieldKind::Money && value_.toString().trimmed().isEmpty()) return Money();
   throw AppError(QStringLiteral("'%1' is not a valid currency value for field '%2'").arg(value_.toString(), name_));
 }
 
 QDateTime Field::AsDateTime() const {
   if (IsNull()) return {};
-  if (kind_ == FieldKind::DateTime) return value_.toDateTime();
+  if (StoredKind() == FieldKind::DateTime) return value_.toDateTime();
   const QDateTime moment = ParseDatabaseDateTime(value_.toString());
   if (!moment.isValid())
     throw AppError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(value_.toString(), name_));

@@ -41,6 +41,11 @@ class Field {
   const QVariant& Value() const { return value_; }
 
  private:
+  // The kind the value is read by: a value the column declares as a number, money or date
+  // but that the database holds as text (SQLite accepts any text in any column) is read as
+  // text, so that a value that is no number or date is reported rather than read as 0.
+  FieldKind StoredKind() const;
+
   FieldKind kind_;
   QVariant value_;
   QString name_;

@@ -98,6 +98,26 @@ TEST_F(EmbeddedSql, ReadsColumnsByTheirKind) {
   }
 }
 
+// SQLite keeps text that is no number or date even in a money, integer or date column; such a
+// value is reported when read as one, never read as 0.
+TEST_F(EmbeddedSql, TextInANumberOrDateColumnIsReportedNotReadAsZero) {
+  db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, Amount, BillingDate) VALUES "
+                         "(N'x', N'twelve', N'someday'), (3, N'', '2026-11-03')"));
+  Query q(db.Connection());
+  q.SQL.Add(QStringLiteral("SELECT TransactionNumber, Amount, BillingDate FROM Billing WHERE InternalNo IS NULL"));
+  q.SQL.Add(QStringLiteral("ORDER BY BillingDate DESC"));
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("Amount")).AsString(), QStringLiteral("twelve"));
+  EXPECT_THROW(q.FieldByName(QStringLiteral("Amount")).AsMoney(), AppError);
+  EXPECT_THROW(q.FieldByName(QStringLiteral("Amount")).AsFloat(), AppError);
+  EXPECT_THROW(q.FieldByName(QStringLiteral("TransactionNumber")).AsInteger(), AppError);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("BillingDate")).AsString(), QStringLiteral("someday"));
+  EXPECT_THROW(q.FieldByName(QStringLiteral("BillingDate")).AsDateTime(), AppError);
+  q.Next();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("Amount")).AsMoney(), Money());  // an empty money text is 0
+}
+
 TEST_F(EmbeddedSql, RefusedStatementsRaiseTheDatabaseMessage) {
   Query q(db.Connection());
   q.SQL.Add(QStringLiteral("SELECT NoSuchColumn FROM InvoiceSessions"));
