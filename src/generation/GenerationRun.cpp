@@ -9,6 +9,7 @@
 #include "invoices/Ledger.h"
 #include "platform/Ui.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -295,6 +296,10 @@ void UpdateTransactions(Session& session, const QString& TransactionNumber, cons
   q.SQL.Add(QStringLiteral("UPDATE Transactions "));
   if (numeric) {
     if (value.isEmpty()) value = QStringLiteral("0");
+    // The number goes into the statement bare, so it must be nothing but a number.
+    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (!plainNumber.match(value).hasMatch())
+      throw AppError(QStringLiteral("%1 must be a number, not \"%2\".").arg(ColumnName, Value));
     q.SQL.Add(QStringLiteral(" SET %1 = %2").arg(ColumnName, value));
   } else {
     q.SQL.Add(QStringLiteral(" SET %1 = N'%2'").arg(ColumnName, value));

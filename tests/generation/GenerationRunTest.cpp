@@ -318,6 +318,17 @@ TEST_F(GenerationRunTest, UpdateTransactionsWritesTextAndNumbers) {
   UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("LoanTitle"), QStringLiteral("Ann's \"book\""));
   UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("Pages"), QStringLiteral("42"));
   EXPECT_EQ(Rows("SELECT LoanTitle, Pages FROM Transactions"), QStringList({"Ann's 'book'|42"}));
+
+  // The fee columns take bare numbers: empty is 0, anything but a number is refused.
+  for (const auto& [value, stored] : {std::pair{"2.5", "2.5"}, std::pair{"", "0"}, std::pair{"-1", "-1"}}) {
+    UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("BaseFee"), QString::fromLatin1(value));
+    EXPECT_EQ(db.Scalar("SELECT BaseFee FROM Transactions"), QString::fromLatin1(stored)) << value;
+  }
+  for (const char* bad : {"2,5", "0; DELETE FROM Billing", "1e3"})
+    EXPECT_THROW(UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("PerPage"), QString::fromLatin1(bad)),
+                 AppError)
+        << bad;
+  EXPECT_EQ(Count("Billing"), 1);
 }
 
 }  // namespace
