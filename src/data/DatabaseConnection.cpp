@@ -93,6 +93,7 @@ void DatabaseConnection::Close() {
   backend_.reset();
   transactionDepth_ = 0;
   transactionDoomed_ = false;
+  ++session_;
 }
 
 Dialect DatabaseConnection::GetDialect() const {

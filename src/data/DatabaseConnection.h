@@ -37,6 +37,9 @@ class DatabaseConnection {
   std::unique_ptr<Connection> backend_;
   int transactionDepth_ = 0;
   bool transactionDoomed_ = false;
+  // Counts the closes: a transaction guard of an earlier session has nothing left to commit
+  // or roll back, since closing the connection ended its transaction.
+  int session_ = 0;
 };
 
 // Parses "Key=Value;Key=Value" text. Keys ignore letter case (stored lower-cased); a value

@@ -29,7 +29,7 @@ QString RollbackText(Dialect dialect) {
 }  // namespace
 
 Transaction::Transaction(DatabaseConnection& connection, const QString& lockResource)
-    : connection_(connection), outermost_(connection.transactionDepth_ == 0) {
+    : connection_(connection), session_(connection.session_), outermost_(connection.transactionDepth_ == 0) {
   if (outermost_) {
     connection_.Run(BeginText(connection_.GetDialect()));
     connection_.transactionDoomed_ = false;
@@ -50,6 +50,7 @@ Transaction::~Transaction() { Abandon(); }
 void Transaction::Abandon() {
   if (finished_) return;
   finished_ = true;
+  if (session_ != connection_.session_) return;  // closing the connection rolled it back
   --connection_.transactionDepth_;
   if (!connection_.Connected()) return;
   // The first guard to fail rolls the whole transaction back; the guards around it only
@@ -66,6 +67,10 @@ void Transaction::Abandon() {
 
 void Transaction::Commit() {
   if (finished_) return;
+  if (session_ != connection_.session_) {
+    finished_ = true;
+    throw AppError(QStringLiteral("The database connection was closed before the changes were committed; none of them were saved"));
+  }
   if (outermost_ && connection_.transactionDoomed_) {
     Abandon();
     throw AppError(QStringLiteral("The transaction was rolled back because one of its steps failed"));

@@ -23,6 +23,7 @@ class Transaction {
   void Abandon();
 
   DatabaseConnection& connection_;
+  int session_;
   bool outermost_ = false;
   bool finished_ = false;
 };

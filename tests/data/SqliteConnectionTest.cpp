@@ -165,6 +165,26 @@ TEST_F(EmbeddedSql, TransactionGuardRollsBackUnlessCommitted) {
   EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Status FROM InvoiceSessions")), QStringLiteral("C"));
 }
 
+// Closing the connection ends its transaction: the guard cannot commit it any more, and the
+// guards of the next session begin their own transaction again.
+TEST_F(EmbeddedSql, ATransactionEndsWithItsConnection) {
+  DatabaseConnection& c = db.Connection();
+  {
+    Transaction lost(c);
+    db.Exec(QStringLiteral("UPDATE InvoiceSessions SET Status = N'lost'"));
+    c.Close();
+    c.Open();
+    EXPECT_THROW(lost.Commit(), AppError);
+  }
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ISNULL(Status, '') FROM InvoiceSessions")), QString());
+  {
+    Transaction next(c);
+    db.Exec(QStringLiteral("UPDATE InvoiceSessions SET Status = N'next'"));
+    // Left without Commit: rolled back, so it was a transaction of its own.
+  }
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ISNULL(Status, '') FROM InvoiceSessions")), QString());
+}
+
 TEST_F(EmbeddedSql, ASecondConnectionWaitsForTheWriterInsteadOfFailing) {
   DatabaseConnection other;
   other.ConnectionString = QStringLiteral("Data Source=sqlite:") + db.Path();
