@@ -115,7 +115,9 @@ std::optional<QString> ReadText(SQLHSTMT statement, SQLUSMALLINT column) {
 QString OdbcConnection::ConnectionStringFor(const Settings& s) {
   QString text = QStringLiteral("DRIVER={%1};SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;")
                      .arg(s.driver, Braced(s.server), Braced(s.database), Braced(s.user), Braced(s.password));
-  if (s.encrypt) text += QStringLiteral("Encrypt=yes;");
+  // SQL Server's own drivers read "Encrypt", FreeTDS reads "Encryption"; each ignores the
+  // other's keyword, so an encrypted connection is required whichever driver is used.
+  if (s.encrypt) text += QStringLiteral("Encrypt=yes;Encryption=require;");
   if (!s.extra.isEmpty()) text += s.extra.endsWith(QLatin1Char(';')) ? s.extra : s.extra + QLatin1Char(';');
   return text;
 }

@@ -77,4 +77,19 @@ TEST(OdbcConnection, AConnectionThatCannotOpenRaisesTheDriversMessage) {
   }
 }
 
+TEST(OdbcConnection, ConnectionStringCarriesTheSettingsForEitherDriver) {
+  OdbcConnection::Settings settings;
+  settings.driver = QStringLiteral("FreeTDS");
+  settings.server = QStringLiteral("srv\\SQL");
+  settings.database = QStringLiteral("Varnel");
+  settings.user = QStringLiteral("app");
+  settings.password = QStringLiteral("a;b}c");
+  EXPECT_EQ(OdbcConnection::ConnectionStringFor(settings),
+            QStringLiteral("DRIVER={FreeTDS};SERVER=srv\\SQL;DATABASE=Varnel;UID=app;PWD={a;b}}c};"));
+  settings.encrypt = true;
+  EXPECT_EQ(OdbcConnection::ConnectionStringFor(settings),
+            QStringLiteral("DRIVER={FreeTDS};SERVER=srv\\SQL;DATABASE=Varnel;UID=app;PWD={a;b}}c};"
+                           "Encrypt=yes;Encryption=require;"));
+}
+
 }  // namespace
