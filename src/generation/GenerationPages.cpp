@@ -2,7 +2,7 @@
 
 #include "config/Session.h"
 #include "data/Error.h"
-#include "generation/DataGrid.h"
+#include "reports/DataGrid.h"
 #include "generation/EntryFrame.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"

@@ -1,7 +1,7 @@
 #include "generation/GenerationPages.h"
 
 #include "GenerationFixture.h"
-#include "generation/DataGrid.h"
+#include "reports/DataGrid.h"
 #include "generation/EntryFrame.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "generation/DataGrid.h"
+#include "reports/DataGrid.h"
 
 #include <QHeaderView>
 #include <QLocale>
