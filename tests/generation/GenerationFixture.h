@@ -63,6 +63,17 @@ class GenerationTest : public testing::Test {
     AddCharge(transactionNumber, account, amount, billed);
   }
 
+  // Two patrons with charges in January and February (for sessions of those months) and one
+  // of 3 March that stays pending: ann 5 (10 Jan) and 3 (10 Feb), bob 7 (20 Jan) and 4 (3 Mar).
+  void AddTwoMonthsOfCharges() {
+    AddPatron(QStringLiteral("ann"), QStringLiteral("Archer"), QStringLiteral("Ann"));
+    AddPatron(QStringLiteral("bob"), QStringLiteral("Baker"), QStringLiteral("Bob"));
+    AddPatronCharge(11, QStringLiteral("ann"), 1, QStringLiteral("5"), Day(1, 10));
+    AddPatronCharge(12, QStringLiteral("bob"), 1, QStringLiteral("7"), Day(1, 20));
+    AddPatronCharge(13, QStringLiteral("ann"), 1, QStringLiteral("3"), Day(2, 10));
+    AddPatronCharge(14, QStringLiteral("bob"), 1, QStringLiteral("4"), Day(3, 3));
+  }
+
   // A lending request to a partner library's address; on a shared server its user name is
   // the owning site's code. Lending charges carry a Processed text (a NULL one never passes
   // the QSF filter, on any database).

@@ -41,12 +41,7 @@ class GenerationPagesTest : public GenerationTest {
   // Sessions for January (invoices 1 and 2, generated 1 February) and February (invoice 3,
   // generated 1 March); bob's charge of 3 March is pending.
   void ArrangeTwoSessions() {
-    AddPatron(QStringLiteral("ann"), QStringLiteral("Archer"), QStringLiteral("Ann"));
-    AddPatron(QStringLiteral("bob"), QStringLiteral("Baker"), QStringLiteral("Bob"));
-    AddPatronCharge(11, QStringLiteral("ann"), 1, QStringLiteral("5"), Day(1, 10));
-    AddPatronCharge(12, QStringLiteral("bob"), 1, QStringLiteral("7"), Day(1, 20));
-    AddPatronCharge(13, QStringLiteral("ann"), 1, QStringLiteral("3"), Day(2, 10));
-    AddPatronCharge(14, QStringLiteral("bob"), 1, QStringLiteral("4"), Day(3, 3));
+    AddTwoMonthsOfCharges();
     for (const auto& [today, begin, end] : {std::tuple{Day(2, 1), Day(1, 1), Day(1, 31)},
                                             std::tuple{Day(3, 1), Day(2, 1), Day(2, 28)}}) {
       SetToday(today);

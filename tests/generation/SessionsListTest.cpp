@@ -12,12 +12,7 @@ class SessionsListTest : public GenerationTest {
   // January's charges invoiced on 1 February (invoices 1 for ann, 2 for bob), February's on
   // 1 March (invoice 3 for ann); bob's charge of 3 March is still pending.
   void ArrangeTwoSessions() {
-    AddPatron(QStringLiteral("ann"), QStringLiteral("Archer"), QStringLiteral("Ann"));
-    AddPatron(QStringLiteral("bob"), QStringLiteral("Baker"), QStringLiteral("Bob"));
-    AddPatronCharge(11, QStringLiteral("ann"), 1, QStringLiteral("5"), Day(1, 10));
-    AddPatronCharge(12, QStringLiteral("bob"), 1, QStringLiteral("7"), Day(1, 20));
-    AddPatronCharge(13, QStringLiteral("ann"), 1, QStringLiteral("3"), Day(2, 10));
-    AddPatronCharge(14, QStringLiteral("bob"), 1, QStringLiteral("4"), Day(3, 3));
+    AddTwoMonthsOfCharges();
     GenerateOn(Day(2, 1), Day(1, 1), Day(1, 31));
     GenerateOn(Day(3, 1), Day(2, 1), Day(2, 28));
   }
