@@ -16,15 +16,6 @@
 
 namespace {
 
-QString InHome(const QString& name) { return QDir(TestHome()).filePath(name); }
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // A logon settings file holding exactly this XML text.
 void WriteSettings(const QString& path, const QString& xml) { WriteBytes(path, EncryptSettingsText(xml)); }
 

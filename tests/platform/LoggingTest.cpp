@@ -14,14 +14,7 @@
 
 namespace {
 
-QString InHome(const QString& name) { return QDir(TestHome()).filePath(name); }
-
-void WriteText(const QString& path, const QString& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text.toUtf8());
-}
+void WriteText(const QString& path, const QString& text) { WriteBytes(path, text.toUtf8()); }
 
 QStringList Lines(const QString& path) {
   QFile file(path);

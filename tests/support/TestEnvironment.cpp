@@ -4,12 +4,23 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 QString g_home;
 }
 
 QString TestHome() { return g_home; }
+
+QString InHome(const QString& name) { return QDir(g_home).filePath(name); }
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+}
 
 void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
   home_ = std::make_unique<QTemporaryDir>();

@@ -16,3 +16,9 @@ class PerTestEnvironment : public testing::EmptyTestEventListener {
 
 // The current test's temporary home folder.
 QString TestHome();
+
+// A path inside the test's home folder.
+QString InHome(const QString& name);
+
+// Writes Bytes to Path, creating its folders; a failure fails the test.
+void WriteBytes(const QString& path, const QByteArray& bytes);

@@ -11,7 +11,6 @@
 
 namespace {
 
-QString InHome(const QString& name) { return QDir(TestHome()).filePath(name); }
 
 struct AdminRun {
   int code;
