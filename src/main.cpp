@@ -1,7 +1,7 @@
 // Tallyvex: billing and invoicing for interlibrary-loan departments.
 #include "app/Application.h"
 #include "app/Main.h"
-#include "data/DM.h"
+#include "logon/DM.h"
 #include "platform/widgets/QtUi.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "generation/BillingPeriod.h"
 
-#include "config/Session.h"
+#include "session/Session.h"
 #include "data/Query.h"
 #include "generation/GenerationSql.h"
 #include "platform/Clock.h"

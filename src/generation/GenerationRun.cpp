@@ -1,6 +1,6 @@
 #include "generation/GenerationRun.h"
 
-#include "config/Session.h"
+#include "session/Session.h"
 #include "data/Error.h"
 #include "data/Query.h"
 #include "data/SqlText.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "config/Session.h"
+#include "session/Session.h"
 
 #include <QDate>
 #include <QString>

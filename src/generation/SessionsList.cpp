@@ -1,6 +1,6 @@
 #include "generation/SessionsList.h"
 
-#include "config/Session.h"
+#include "session/Session.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
 #include "generation/GenerationRun.h"

@@ -1,7 +1,7 @@
 // The main window after a successful start: mode and titles, the side bar from the staff
 // member's access, the first process type, the switch, the status line, the log and closing.
 #include "app/StartupHarness.h"
-#include "config/LocalInfo.h"
+#include "session/LocalInfo.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 

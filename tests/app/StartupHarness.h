@@ -3,9 +3,9 @@
 // module as the program creates them, the scripted Ui answering message boxes, and a driver
 // that answers the modal logon dialog as a person would.
 #include "app/Main.h"
-#include "config/Session.h"
-#include "config/SiteChecks.h"
-#include "data/DM.h"
+#include "session/Session.h"
+#include "session/SiteChecks.h"
+#include "logon/DM.h"
 #include "logon/LogonFormTestSite.h"
 #include "platform/Settings.h"
 #include "platform/widgets/ScriptedUi.h"

@@ -1,4 +1,4 @@
-#include "generation/EntryFrame.h"
+#include "generation/widgets/EntryFrame.h"
 
 #include "GenerationFixture.h"
 

@@ -1,8 +1,8 @@
-#include "generation/GenerationPages.h"
+#include "generation/widgets/GenerationPages.h"
 
 #include "GenerationFixture.h"
-#include "reports/DataGrid.h"
-#include "generation/EntryFrame.h"
+#include "reports/widgets/DataGrid.h"
+#include "generation/widgets/EntryFrame.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,5 +1,5 @@
 #pragma once
-#include "config/Session.h"
+#include "session/Session.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "data/Transaction.h"

@@ -1,8 +1,8 @@
 // The logon dialog against a real embedded site: OK enabling, the staff lookup and its
 // refusals, remember-me, and the site list of a shared server with its reconnection.
-#include "config/Session.h"
-#include "data/DM.h"
-#include "logon/Logon.h"
+#include "session/Session.h"
+#include "logon/DM.h"
+#include "logon/widgets/Logon.h"
 #include "logon/LogonFormTestSite.h"
 #include "logon/LogonSettings.h"
 #include "platform/Settings.h"

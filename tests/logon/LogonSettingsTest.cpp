@@ -1,6 +1,6 @@
 #include "logon/LogonSettings.h"
 
-#include "data/DM.h"
+#include "logon/DM.h"
 #include "data/EmbeddedDatabase.h"
 #include "data/Error.h"
 #include "logon/LogonSettingsFile.h"

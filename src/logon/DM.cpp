@@ -1,4 +1,4 @@
-#include "data/DM.h"
+#include "logon/DM.h"
 
 #include "data/Error.h"
 #include "logon/LogonSettings.h"

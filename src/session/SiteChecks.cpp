@@ -1,6 +1,6 @@
-#include "config/SiteChecks.h"
+#include "session/SiteChecks.h"
 
-#include "config/Session.h"
+#include "session/Session.h"
 #include "data/OrvikUtils.h"
 #include "data/Query.h"
 #include "platform/FileVersion.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "data/DatabaseConnection.h"
-#include "config/LocalInfo.h"
+#include "session/LocalInfo.h"
 #include "data/TableNames.h"
 #include "platform/Log.h"
 

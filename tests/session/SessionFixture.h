@@ -1,7 +1,7 @@
 #pragma once
 // A session on a fresh embedded site for the site configuration tests, with a stand-in owner
 // window and the scripted Ui, and the program log captured in a file.
-#include "config/Session.h"
+#include "session/Session.h"
 #include "platform/Logging.h"
 #include "platform/widgets/ScriptedUi.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "config/LocalInfo.h"
+#include "session/LocalInfo.h"
 
 namespace LocalInfo {
 

@@ -1,8 +1,8 @@
-#include "logon/Logon.h"
+#include "logon/widgets/Logon.h"
 
-#include "config/Session.h"
-#include "config/SiteChecks.h"
-#include "data/DM.h"
+#include "session/Session.h"
+#include "session/SiteChecks.h"
+#include "logon/DM.h"
 #include "data/Error.h"
 #include "logon/LogonSettings.h"
 #include "logon/Password.h"

@@ -1,9 +1,9 @@
-#include "generation/GenerationPages.h"
+#include "generation/widgets/GenerationPages.h"
 
-#include "config/Session.h"
+#include "session/Session.h"
 #include "data/Error.h"
-#include "reports/DataGrid.h"
-#include "generation/EntryFrame.h"
+#include "reports/widgets/DataGrid.h"
+#include "generation/widgets/EntryFrame.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 

@@ -1,4 +1,4 @@
-#include "reports/DataGrid.h"
+#include "reports/widgets/DataGrid.h"
 
 #include <QHeaderView>
 #include <QLocale>

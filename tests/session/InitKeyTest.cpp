@@ -1,6 +1,6 @@
 // Site configuration lookups: the run-long cache, its log lines, the missing-key message and
 // the site filter of a shared server.
-#include "config/ConfigTestSession.h"
+#include "session/SessionFixture.h"
 #include "data/Error.h"
 
 namespace {

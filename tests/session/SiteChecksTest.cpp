@@ -1,8 +1,8 @@
 // The start-up's decisions from the site's configuration: operating mode, staff access, and
 // the LocalInfo columns that printing selects.
-#include "config/ConfigTestSession.h"
-#include "config/LocalInfo.h"
-#include "config/SiteChecks.h"
+#include "session/SessionFixture.h"
+#include "session/LocalInfo.h"
+#include "session/SiteChecks.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "config/Session.h"
+#include "session/Session.h"
 
 #include "data/Query.h"
 #include "platform/Ui.h"
