@@ -38,18 +38,9 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 const QString kLastProcess = QStringLiteral("Tallyvex/Last Process");
-const QString kDocDel = QStringLiteral("Doc Del");
-const QString kDocumentDelivery = QStringLiteral("Document Delivery");
-const QString kEFTS = QStringLiteral("EFTS");
 
-// The database word of a process type given as a side-bar caption or a database word.
-QString ProcessTypeWord(const QString& processType) {
-  return processType == kDocDel || processType == kDocumentDelivery ? kDocDel : processType;
-}
-
-QString ProcessTypeDisplayName(const QString& processType) {
-  return processType == kDocDel || processType == kDocumentDelivery ? kDocumentDelivery : processType;
-}
+// The process type a side-bar item stands for: its caption is the type's display name.
+ProcessType ProcessTypeOf(const QAbstractButton* item) { return ProcessType::FromDisplayName(item->text()); }
 
 QWidget* EmptyPage(const QString& name) {
   auto* page = new QWidget;
@@ -108,7 +99,7 @@ QWidget* TMainForm::BuildHeader() {
   stack->addWidget(cxImage1, 0, 0);
 
   auto* controls = new QWidget;
-  ProcessTypeLabel = new QLabel(QStringLiteral("Borrowing"));
+  ProcessTypeLabel = new QLabel(ProcessType::Borrowing().DisplayName());
   ProcessTypeLabel->setObjectName(QStringLiteral("ProcessTypeLabel"));
   QFont labelFont(QStringLiteral("Arial"));
   labelFont.setBold(true);
@@ -165,10 +156,10 @@ QWidget* TMainForm::BuildSideBar() {
     FProcessTypeLinks->addButton(item);
     return item;
   };
-  dxSideBarBorrowing = addItem("dxSideBarBorrowing", QStringLiteral("Borrowing"));
-  dxSideBarDocumentDelivery = addItem("dxSideBarDocumentDelivery", kDocumentDelivery);
-  dxSideBarLending = addItem("dxSideBarLending", QStringLiteral("Lending"));
-  dxSideBarEFTS = addItem("dxSideBarEFTS", kEFTS);
+  dxSideBarBorrowing = addItem("dxSideBarBorrowing", ProcessType::Borrowing().DisplayName());
+  dxSideBarDocumentDelivery = addItem("dxSideBarDocumentDelivery", ProcessType::DocDel().DisplayName());
+  dxSideBarLending = addItem("dxSideBarLending", ProcessType::Lending().DisplayName());
+  dxSideBarEFTS = addItem("dxSideBarEFTS", ProcessType::EFTS().DisplayName());
   groupLayout->addStretch();
   MarkSelectedProcessType();
 
@@ -291,7 +282,7 @@ void TMainForm::FormCreate() {
     FLastProcessAtCreate = key->value(kLastProcess).toString();
     FLog.Debug(QStringLiteral("Last Process retrieved from registry: %1").arg(FLastProcessAtCreate));
   } else {
-    key->setValue(kLastProcess, QStringLiteral("Borrowing"));
+    key->setValue(kLastProcess, ProcessType::Borrowing().StoredName());
   }
 }
 
@@ -392,19 +383,13 @@ bool TMainForm::ApplyStaffAccess() {
 
 void TMainForm::SelectFirstProcessType() {
   Session& session = *FSession;
-  const QString last = session.LastProcess;
-  QToolButton* stored = nullptr;
-  if (last == QLatin1String("Borrowing")) stored = dxSideBarBorrowing;
-  else if (last == QLatin1String("Doc Delivery") || last == kDocumentDelivery) stored = dxSideBarDocumentDelivery;
-  else if (last == QLatin1String("Lending")) stored = dxSideBarLending;
-  else if (last == kEFTS) stored = dxSideBarEFTS;
-
+  QToolButton* stored = SideBarItem(ProcessType::FromStoredName(session.LastProcess));
   if (stored && ItemVisible(stored)) {
-    SelectProcessType(stored->text());
+    SelectProcessType(ProcessTypeOf(stored));
   } else {
     for (QToolButton* item : {dxSideBarBorrowing, dxSideBarDocumentDelivery, dxSideBarLending, dxSideBarEFTS}) {
       if (ItemVisible(item)) {
-        SelectProcessType(item->text());
+        SelectProcessType(ProcessTypeOf(item));
         session.LastProcess = item->text();
         break;
       }
@@ -456,7 +441,7 @@ bool TMainForm::FormCloseQuery() {
 void TMainForm::FormClose() {
   if (!FSession) return;
   Session& session = *FSession;
-  session.LastProcess = session.CurrentProcessType == kDocDel ? QStringLiteral("Doc Delivery") : session.CurrentProcessType;
+  session.LastProcess = session.CurrentProcessType.StoredName();
   Settings::UserVarnelKey()->setValue(kLastProcess, session.LastProcess);
   FGenerationPages->CloseGeneratedInvoicesGrid();
   VarnelDM->QCustomization.Close();
@@ -476,16 +461,16 @@ void TMainForm::PrinterSetupButtonClick() { CurrentUi().PrinterSetup(this); }
 // ---------------------------------------------------------------------------------------------
 // Process types
 
-QToolButton* TMainForm::SideBarItem(const QString& caption) const {
+QToolButton* TMainForm::SideBarItem(ProcessType processType) const {
   for (QAbstractButton* item : FProcessTypeLinks->buttons())
-    if (item->text() == caption) return static_cast<QToolButton*>(item);
+    if (!processType.IsNone() && ProcessTypeOf(item) == processType) return static_cast<QToolButton*>(item);
   return nullptr;
 }
 
 bool TMainForm::ItemVisible(QToolButton* item) const { return !item->isHidden(); }
 
-void TMainForm::SelectProcessType(const QString& Caption) {
-  if (QToolButton* item = SideBarItem(Caption)) item->setChecked(true);
+void TMainForm::SelectProcessType(ProcessType processType) {
+  if (QToolButton* item = SideBarItem(processType)) item->setChecked(true);
 }
 
 void TMainForm::dxSideBar1ChangeSelectedItem(QToolButton* item) {
@@ -495,11 +480,11 @@ void TMainForm::dxSideBar1ChangeSelectedItem(QToolButton* item) {
   // another process type. The selection goes back to the type being worked on.
   if (session.IsGeneratingInvoices || session.IsDeletingInvoices) {
     const QSignalBlocker quiet(FProcessTypeLinks);
-    if (QToolButton* current = SideBarItem(ProcessTypeDisplayName(session.CurrentProcessType)))
+    if (QToolButton* current = SideBarItem(session.CurrentProcessType))
       current->setChecked(true);
     return;
   }
-  if (session.CurrentProcessType != item->text()) ChangeProcessType(item->text());
+  if (session.CurrentProcessType != ProcessTypeOf(item)) ChangeProcessType(ProcessTypeOf(item));
 }
 
 void TMainForm::MarkSelectedProcessType() {
@@ -510,10 +495,9 @@ void TMainForm::MarkSelectedProcessType() {
   }
 }
 
-void TMainForm::ChangeProcessType(const QString& ProcessType) {
+void TMainForm::ChangeProcessType(ProcessType processType) {
   Session& session = CurrentSession();
-  const QString word = ProcessTypeWord(ProcessType);
-  const QString displayName = ProcessTypeDisplayName(ProcessType);
+  const QString displayName = processType.DisplayName();
 
   QString title = FTitleBase + displayName;
   if (InitKey(QStringLiteral("SharedServerSupport")) == QLatin1String("Yes"))
@@ -525,14 +509,14 @@ void TMainForm::ChangeProcessType(const QString& ProcessType) {
 
   ProcessTypeLabel->setText(displayName);
   MarkSelectedProcessType();
-  session.CurrentProcessType = word;
+  session.CurrentProcessType = processType;
 
-  const bool efts = word == kEFTS;
+  const bool efts = processType.IsEFTS();
   if (!efts) FGenerationPages->ProcessTypeChanged();
   SearchButton->setVisible(!efts);
   InvoicePageControl->setVisible(!efts);
   EFTSPanel->setVisible(efts);
 
-  session.FLocalInfoProcessSpecificFields = LocalInfo::ProcessSpecificFields(word);
+  session.FLocalInfoProcessSpecificFields = LocalInfo::ProcessSpecificFields(processType);
   FGenerationPages->CloseGeneratedInvoicesGrid();
 }

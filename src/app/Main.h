@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Log.h"
+#include "session/ProcessType.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -45,8 +46,8 @@ class TMainForm : public QMainWindow {
   bool StartupStopped() const { return FStartupStopped; }
 
   // The process types.
-  void SelectProcessType(const QString& Caption);
-  void ChangeProcessType(const QString& ProcessType);
+  void SelectProcessType(ProcessType processType);
+  void ChangeProcessType(ProcessType processType);
   void MarkSelectedProcessType();
 
   // The window's events, in the order of its life.
@@ -80,7 +81,7 @@ class TMainForm : public QMainWindow {
   void dxSideBar1ChangeSelectedItem(QToolButton* item);
   void PrinterSetupButtonClick();
   void ShowProgress(int position, int maximum);
-  QToolButton* SideBarItem(const QString& caption) const;
+  QToolButton* SideBarItem(ProcessType processType) const;
   bool ItemVisible(QToolButton* item) const;
 
   Log FLog{"TMainForm"};

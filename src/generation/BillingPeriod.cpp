@@ -20,7 +20,7 @@ std::optional<QDate> FirstDate(Query& q, const QString& column) {
 }  // namespace
 
 QDate BillingPeriod::GetLastEndDate() {
-  const QString processType = session_.CurrentProcessType;
+  const QString processType = session_.CurrentProcessType.Word();
   Query q(session_.Connection);
   q.SQL.Add(QStringLiteral("SELECT"));
   q.SQL.Add(QStringLiteral(" MAX(EndDate) AS LastEndDate "));
@@ -105,7 +105,7 @@ TCurrentEntry BillingPeriod::GetPendingInvoices(const QDate& begin, const QDate&
     q.SQL.Add(QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber AND "
                              "t.InternalAcctNo = b.InternalNo) "));
     q.SQL.Add(QStringLiteral("WHERE"));
-    q.SQL.Add(QStringLiteral(" t.ProcessType = N'%1'").arg(session_.CurrentProcessType));
+    q.SQL.Add(QStringLiteral(" t.ProcessType = N'%1'").arg(session_.CurrentProcessType.Word()));
     q.SQL.Add(QStringLiteral(" AND b.BillingDate >= %1").arg(Day(session_, begin)));
     q.SQL.Add(QStringLiteral(" AND b.BillingDate < %1").arg(Day(session_, end.addDays(1))));
     q.SQL.Add(QStringLiteral("GROUP BY"));

@@ -1,5 +1,6 @@
 #include "generation/GenerationRun.h"
 
+#include "session/InvoiceStatus.h"
 #include "session/Session.h"
 #include "data/Error.h"
 #include "data/Query.h"
@@ -132,7 +133,7 @@ void GenerationRun::BuildSelection(Query& q, const QDate& BeginDate, const QDate
                              "t.InternalAcctNo = b.InternalNo)"));
     q.SQL.Add(QStringLiteral(" INNER JOIN Users u ON t.Username = u.Username "));
     q.SQL.Add(QStringLiteral("WHERE"));
-    q.SQL.Add(QStringLiteral(" t.ProcessType = N'%1'").arg(session_.CurrentProcessType));
+    q.SQL.Add(QStringLiteral(" t.ProcessType = N'%1'").arg(session_.CurrentProcessType.Word()));
     q.SQL.Add(QStringLiteral(" and b.BillingDate >= %1").arg(Day(session_, BeginDate)));
     q.SQL.Add(QStringLiteral(" and b.BillingDate < %1").arg(Day(session_, EndDate.addDays(1))));
     q.SQL.Add(QStringLiteral("ORDER BY"));
@@ -163,7 +164,7 @@ void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, co
     const QString illNumber = selection.FieldByName(QStringLiteral("ILLNumber")).AsString();
     const QString printDetails = GetItemPrintDetails(transactionNumber);
 
-    ledger_.AddInvoiceDetail(invoice, QStringLiteral("Transaction"), transactionNumber, amount, printDetails, illNumber);
+    ledger_.AddInvoiceDetail(invoice, InvoiceItemType::Transaction, transactionNumber, amount, printDetails, illNumber);
     if (live)
       UpdateTransactions(session_, transactionNumber, QStringLiteral("InvoiceNumber"), invoice);
     else
@@ -200,7 +201,7 @@ int GenerationRun::GetNextInvoiceNumber() {
 void GenerationRun::CloseInvoice(int InvoiceNumber, const QString& CustomerName, const QString& CustomerSymbol,
                                  const QString& CustomerNumber, const QString& BeginDate, const QString& EndDate) {
   const QString invoice = QString::number(InvoiceNumber);
-  const QString processType = session_.CurrentProcessType;
+  const QString processType = session_.CurrentProcessType.Word();
   const bool patronAccounts = !GenerationSql::IsLending(session_);
   session_.FLog.Debug(QStringLiteral("Retrieving final invoice total for invoice %1").arg(invoice));
 
@@ -233,7 +234,7 @@ void GenerationRun::CloseInvoice(int InvoiceNumber, const QString& CustomerName,
 
   AddInvoiceSession(invoice, session_.SessionNVTGC, processType, QStringLiteral("Varnel"), CustomerName, CustomerSymbol,
                     CustomerNumber, BeginDate, EndDate, total, total);
-  ledger_.UpdateInvoiceTracking(invoice, QStringLiteral("Invoice Generated"), QString());
+  ledger_.UpdateInvoiceTracking(invoice, InvoiceStatus::Generated, QString());
   q.Close();
 }
 
@@ -276,9 +277,8 @@ QString FillPrintTemplate(const QString& templateText, const std::function<QStri
 }
 
 QString GenerationRun::GetItemPrintDetails(const QString& TransactionNumber) {
-  const QString processType = session_.CurrentProcessType;
-  const QString keySuffix = processType == QLatin1String("Doc Del") ? QStringLiteral("DocDel") : processType;
-  const QString templateText = session_.InitKey(QStringLiteral("BillingItemPrintDetails") + keySuffix);
+  const QString templateText =
+      session_.InitKey(QStringLiteral("BillingItemPrintDetails") + session_.CurrentProcessType.KeyName());
 
   Query q(session_.Connection);
   q.SQL.Add(QStringLiteral("SELECT * FROM Transactions WHERE TransactionNumber = %1").arg(TransactionNumber));
@@ -317,7 +317,7 @@ void GenerationRun::AddTestTransaction(const QString& TransactionNumber, const Q
 
 Dataset GenerationRun::LoadGeneratedInvoices(const QDate& BeginDate, const QDate& EndDate) {
   const bool lending = GenerationSql::IsLending(session_);
-  const QString processType = session_.CurrentProcessType;
+  const QString processType = session_.CurrentProcessType.Word();
   const TableNames& tables = session_.Tables;
   Query q(session_.Connection);
   q.SQL.Add(QStringLiteral("SELECT DISTINCT"));

@@ -20,7 +20,7 @@ inline bool KeyIsYes(Session& session, const QString& key) {
 }
 
 inline bool IsLending(const Session& session) {
-  return session.CurrentProcessType == QLatin1String("Lending");
+  return session.CurrentProcessType.IsLending();
 }
 
 inline bool IsLiveMode(const Session& session) {

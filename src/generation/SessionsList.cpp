@@ -1,5 +1,6 @@
 #include "generation/SessionsList.h"
 
+#include "session/InvoiceStatus.h"
 #include "session/Session.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
@@ -35,7 +36,7 @@ void SessionsList::LoadGeneratedEntries() {
   q.SQL.Add(QStringLiteral("FROM"));
   q.SQL.Add(QStringLiteral(" %1").arg(session_.Tables.InvoiceSessionsTable));
   q.SQL.Add(QStringLiteral("WHERE"));
-  q.SQL.Add(QStringLiteral(" ProcessType = N'%1' ").arg(session_.CurrentProcessType));
+  q.SQL.Add(QStringLiteral(" ProcessType = N'%1' ").arg(session_.CurrentProcessType.Word()));
   if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(session_.SessionNVTGC));
   q.SQL.Add(QStringLiteral("ORDER BY"));
   q.SQL.Add(QStringLiteral(" EndDate, GeneratedY, GeneratedM, GeneratedD"));
@@ -90,7 +91,7 @@ QString SessionsList::EntryStatement(const TListEntry& entry) {
     sql.Add(QStringLiteral(" AND i.InvoiceType = N'Varnel' "));
     sql.Add(QStringLiteral("ORDER BY i.InvoiceNumber "));
   } else {
-    const QString processType = session_.CurrentProcessType;
+    const QString processType = session_.CurrentProcessType.Word();
     sql.Add(QStringLiteral("SELECT DISTINCT"));
     sql.Add(QStringLiteral(" i.InvoiceNumber AS Invoice, "));
     sql.Add(QStringLiteral(" i.CustomerName AS [Last Name], "));
@@ -141,13 +142,13 @@ void SessionsList::LoadEntryDetails(TListEntry& entry) {
     entry.EndInvoiceNumber = static_cast<int>(invoice);
     const QString status = q.FieldByName(QStringLiteral("Status")).AsString();
     const Money balance = q.FieldByName(QStringLiteral("Balance Due")).AsMoney();
-    const bool cancelled = status == QLatin1String("Cancelled");
+    const bool cancelled = status == InvoiceStatus::Cancelled;
     if (invoice != previousInvoice) {
       ++entry.InvoicesGenerated;
       if (!cancelled && balance > Money()) ++entry.InvoicesOutstanding;
     }
     if (!cancelled) entry.InvoicesBalanceDue += balance;
-    if (status != QLatin1String("Invoice Generated")) entry.HasActiveInvoices = true;
+    if (status != InvoiceStatus::Generated) entry.HasActiveInvoices = true;
     previousInvoice = invoice;
   }
   entry.CanBeDeleted =
@@ -162,7 +163,7 @@ bool SessionsList::FutureInvoiceSessionsExist(const QDate& EndDate) {
   q.SQL.Add(QStringLiteral("SELECT COUNT(*) AS InvoiceSessionsCount FROM %1").arg(session_.Tables.InvoiceSessionsTable));
   q.SQL.Add(QStringLiteral("WHERE"));
   q.SQL.Add(QStringLiteral(" EndDate > %1").arg(Day(session_, EndDate)));
-  q.SQL.Add(QStringLiteral(" AND ProcessType = N'%1'").arg(session_.CurrentProcessType));
+  q.SQL.Add(QStringLiteral(" AND ProcessType = N'%1'").arg(session_.CurrentProcessType.Word()));
   q.Open();
   const bool exist = q.Eof() || q.FieldByName(QStringLiteral("InvoiceSessionsCount")).AsInteger() != 0;
   q.Close();
@@ -297,9 +298,8 @@ QList<FrameStep> SessionsList::PlanShowEntries(int p, int last, bool scrolled) {
   return {load(0, p), load(1, p + 1), load(2, p + 2)};
 }
 
-QString SessionsList::ViewCaption(const TListEntry& entry, const QString& processType) {
-  const QString processName =
-      processType == QLatin1String("Doc Del") ? QStringLiteral("Document Delivery") : processType;
+QString SessionsList::ViewCaption(const TListEntry& entry, ProcessType processType) {
+  const QString processName = processType.DisplayName();
   const QLocale locale;
   return QStringLiteral("Generated %1 Invoices %2 - %3 (%4 - %5)")
       .arg(processName, locale.toString(entry.BeginDate, QLocale::ShortFormat),

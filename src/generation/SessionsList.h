@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Money.h"
+#include "session/ProcessType.h"
 
 #include <QDate>
 #include <QList>
@@ -87,7 +88,7 @@ class SessionsList {
   bool RemoveDeletedEntry(const ListEntryPtr& entry);
 
   // The caption of the invoice search window that lists a session's invoices.
-  static QString ViewCaption(const TListEntry& entry, const QString& processType);
+  static QString ViewCaption(const TListEntry& entry, ProcessType processType);
 
   int IndexOf(const ListEntryPtr& entry) const { return static_cast<int>(MainEntryList.indexOf(entry)); }
 

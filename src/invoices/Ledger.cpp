@@ -1,5 +1,6 @@
 #include "invoices/Ledger.h"
 
+#include "session/InvoiceStatus.h"
 #include "session/Session.h"
 #include "data/Error.h"
 #include "data/Query.h"
@@ -11,10 +12,6 @@
 
 namespace {
 
-const QString kInvoiceModified = QStringLiteral("Invoice Modified");
-const QString kPaid = QStringLiteral("Paid");
-const QString kPartialPayment = QStringLiteral("Partial Payment");
-const QString kOverpaid = QStringLiteral("Overpaid");
 
 // Invoice, detail and payment numbers go into the statements bare, so anything but a whole
 // number is refused before it can reach the database.
@@ -324,7 +321,7 @@ void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailTy
   totals.TotalAmount += amount;
   totals.BalanceDue += amount;
   WriteTotals(invoice, totals);
-  WriteTracking(invoice, kInvoiceModified,
+  WriteTracking(invoice, InvoiceStatus::Modified,
                 QStringLiteral("%1 (%2) for %3 added").arg(detailType, detail, amount.ToCurrency()));
 }
 
@@ -379,8 +376,8 @@ void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& deta
 
 void InvoiceLedger::WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description) {
   // At a zero balance only the status line remains.
-  if (newBalance.IsZero()) WriteTracking(invoice, kPaid, QString());
-  else WriteTracking(invoice, kInvoiceModified, description);
+  if (newBalance.IsZero()) WriteTracking(invoice, InvoiceStatus::Paid, QString());
+  else WriteTracking(invoice, InvoiceStatus::Modified, description);
 }
 
 QString InvoiceLedger::NextPaymentNumber(const QString& invoice) {
@@ -403,6 +400,6 @@ Money InvoiceLedger::ReadBalanceDue(const QString& invoice) {
 }
 
 void InvoiceLedger::WritePaymentStatus(const QString& invoice, Money newBalance, const QString& description) {
-  if (newBalance.IsZero()) WriteTracking(invoice, kPaid, QString());
-  else WriteTracking(invoice, newBalance > Money() ? kPartialPayment : kOverpaid, description);
+  const QString status = InvoiceStatus::AfterPayment(newBalance);
+  WriteTracking(invoice, status, status == InvoiceStatus::Paid ? QString() : description);
 }

@@ -1,5 +1,7 @@
 #include "session/LocalInfo.h"
 
+#include "session/ProcessType.h"
+
 namespace LocalInfo {
 
 QStringList CommonFields() {
@@ -44,8 +46,8 @@ QStringList ContactFields(const QString& prefix) {
 }
 }  // namespace
 
-QStringList ProcessSpecificFields(const QString& processType) {
-  if (processType == QLatin1String("Borrowing")) {
+QStringList ProcessSpecificFields(ProcessType processType) {
+  if (processType == ProcessType::Borrowing()) {
     // The borrowing list has always had City before Address2; printed documents rely on the
     // column order, so it stays.
     return {QStringLiteral("BorrowingContactName"), QStringLiteral("BorrowingPhone"),
@@ -55,9 +57,8 @@ QStringList ProcessSpecificFields(const QString& processType) {
             QStringLiteral("BorrowingFax"),         QStringLiteral("BorrowingHours"),
             QStringLiteral("BorrowingArielAddress")};
   }
-  if (processType == QLatin1String("Lending") || processType == QLatin1String("EFTS"))
-    return ContactFields(QStringLiteral("Lending"));
-  if (processType == QLatin1String("Doc Del")) return ContactFields(QStringLiteral("DocDel"));
+  if (processType.IsLending() || processType.IsEFTS()) return ContactFields(ProcessType::Lending().KeyName());
+  if (processType == ProcessType::DocDel()) return ContactFields(processType.KeyName());
   return {};
 }
 

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+class ProcessType;
+
 // The site-information columns of LocalInfo that invoice printing selects, in the order it
 // selects them.
 namespace LocalInfo {
@@ -9,8 +11,7 @@ namespace LocalInfo {
 // The 28 columns every invoice print reads.
 QStringList CommonFields();
 
-// The 11 contact columns of a process type ("Borrowing", "Doc Del", "Lending", "EFTS");
-// EFTS uses the lending contacts. Empty for any other word.
-QStringList ProcessSpecificFields(const QString& processType);
+// The 11 contact columns of a process type; EFTS uses the lending contacts. Empty for none.
+QStringList ProcessSpecificFields(ProcessType processType);
 
 }  // namespace LocalInfo

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/DatabaseConnection.h"
 #include "session/LocalInfo.h"
+#include "session/ProcessType.h"
 #include "data/TableNames.h"
 #include "platform/Log.h"
 
@@ -26,7 +27,7 @@ class Session {
   bool SharedServer = false;            // the database serves several sites
   QString BillingMode = QStringLiteral("LIVE");  // "LIVE" or "TEST"
   TableNames Tables = TableNames::Live();
-  QString CurrentProcessType;           // "Borrowing", "Doc Del", "Lending" or "EFTS"
+  ProcessType CurrentProcessType;       // changes with the side bar
   QString LastProcess;
 
   // The LocalInfo columns that invoice printing selects: the common ones, then the contact

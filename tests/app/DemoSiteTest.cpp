@@ -35,7 +35,7 @@ TEST_F(DemoSiteTest, DemoLogsOnAndSeesBorrowing) {
   EXPECT_FALSE(logonStillOpen);
   EXPECT_FALSE(form->StartupStopped());
   EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Borrowing"));
+  EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Borrowing"));
   EXPECT_EQ(Find<QLabel>("ProcessTypeLabel")->text(), QStringLiteral("Borrowing"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Borrowing (demo)"));
 }

@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, TheSideBarOffersWhatTheStaffMemberMayBillAndStartsOnTheFi
     SetKey(QStringLiteral("EFTSActive"), QString::fromUtf8(c.eftsActive));
     Start();
     EXPECT_EQ(VisibleItems(*form), c.visible);
-    EXPECT_EQ(CurrentSession().CurrentProcessType, QString::fromUtf8(c.first));
+    EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QString::fromUtf8(c.first));
   }
 }
 
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, TheFirstProcessTypeIsTheStoredOneWhenItIsOffered) {
     if (c.stored) Settings::UserVarnelKey()->setValue(QStringLiteral("Tallyvex/Last Process"), *c.stored);
     SetKey(QStringLiteral("EFTSActive"), c.eftsActive ? QStringLiteral("Yes") : QStringLiteral("No"));
     Start();
-    EXPECT_EQ(CurrentSession().CurrentProcessType, QString::fromUtf8(c.current));
+    EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QString::fromUtf8(c.current));
     EXPECT_EQ(CurrentSession().LastProcess, QString::fromUtf8(c.lastProcess));
     if (!c.stored) {
       EXPECT_EQ(StoredLastProcess(), QStringLiteral("Borrowing")) << "the first run creates the key";
@@ -215,14 +215,14 @@ TEST_F(MainWindowTest, TheFirstProcessTypeIsTheStoredOneWhenItIsOffered) {
 
 TEST_F(MainWindowTest, ClosingStoresTheProcessTypeShownAndTheNextRunStartsThere) {
   Start();
-  form->SelectProcessType(QStringLiteral("Document Delivery"));
-  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Doc Del"));
+  form->SelectProcessType(ProcessType::DocDel());
+  EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Doc Del"));
   EXPECT_TRUE(form->close());
   EXPECT_EQ(StoredLastProcess(), QStringLiteral("Doc Delivery"));
   EXPECT_FALSE(dm->VarnelConnection.Connected());
 
   Start();
-  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Doc Del"));
+  EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Doc Del"));
   EXPECT_EQ(Find<QLabel>("ProcessTypeLabel")->text(), QStringLiteral("Document Delivery"));
 }
 
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, DuringGenerationOrDeletionTheWindowNeitherClosesNorSwitch
     // The run reads the process type as it goes: a click on the side bar meanwhile leaves
     // the process type and the selected item as they are.
     Find<QToolButton>("dxSideBarLending")->click();
-    EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Borrowing"));
+    EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Borrowing"));
     EXPECT_TRUE(Find<QToolButton>("dxSideBarBorrowing")->isChecked());
     EXPECT_FALSE(Find<QToolButton>("dxSideBarLending")->isChecked());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Borrowing (alice)"));
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, DuringGenerationOrDeletionTheWindowNeitherClosesNorSwitch
   CurrentSession().IsGeneratingInvoices = false;
   CurrentSession().IsDeletingInvoices = false;
   Find<QToolButton>("dxSideBarLending")->click();
-  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Lending"));
+  EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Lending"));
   EXPECT_TRUE(form->close());
 }
 
@@ -274,28 +274,28 @@ TEST_F(MainWindowTest, TheSwitchShowsTheEftsPanelOrThePagesWithTheirLocalInfoCol
   auto* pages = Find<QTabWidget>("InvoicePageControl");
   auto* efts = Find<QWidget>("EFTSPanel");
 
-  form->SelectProcessType(QStringLiteral("EFTS"));
-  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("EFTS"));
+  form->SelectProcessType(ProcessType::EFTS());
+  EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("EFTS"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - EFTS (alice)"));
   EXPECT_TRUE(search->isHidden());
   EXPECT_TRUE(pages->isHidden());
   EXPECT_FALSE(efts->isHidden());
-  EXPECT_EQ(CurrentSession().FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(QStringLiteral("Lending")));
+  EXPECT_EQ(CurrentSession().FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(ProcessType::Lending()));
   for (const char* name : {"dxSideBarBorrowing", "dxSideBarDocumentDelivery", "dxSideBarLending", "dxSideBarEFTS"})
     EXPECT_EQ(Find<QToolButton>(name)->property("imageIndex").toInt(), QByteArray(name) == "dxSideBarEFTS" ? 1 : 0) << name;
 
-  form->SelectProcessType(QStringLiteral("Document Delivery"));
+  form->SelectProcessType(ProcessType::DocDel());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Document Delivery (alice)"));
   EXPECT_FALSE(search->isHidden());
   EXPECT_FALSE(pages->isHidden());
   EXPECT_TRUE(efts->isHidden());
-  EXPECT_EQ(CurrentSession().FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(QStringLiteral("Doc Del")));
+  EXPECT_EQ(CurrentSession().FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(ProcessType::DocDel()));
   EXPECT_EQ(Find<QToolButton>("dxSideBarDocumentDelivery")->property("imageIndex").toInt(), 1);
   EXPECT_EQ(Find<QToolButton>("dxSideBarEFTS")->property("imageIndex").toInt(), 0);
 
-  // A caption without an item changes nothing.
-  form->SelectProcessType(QStringLiteral("Doc Del"));
-  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Doc Del"));
+  // A process type without an item changes nothing.
+  form->SelectProcessType(ProcessType());
+  EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Doc Del"));
 }
 
 TEST_F(MainWindowTest, AMissingPrintDataFolderFallsBackToTheVarnelPrintFolder) {

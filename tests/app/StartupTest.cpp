@@ -108,7 +108,7 @@ TEST_F(StartupTest, AVersionMismatchWithTheOverrideFileGoesOnToTheLogon) {
   EXPECT_FALSE(form->StartupStopped());
   EXPECT_TRUE(logonShown);
   EXPECT_EQ(ui.MessageTexts(), QStringList{VersionText(QStringLiteral("0.9.0.1"))});
-  EXPECT_EQ(CurrentSession().CurrentProcessType, QStringLiteral("Borrowing"));
+  EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Borrowing"));
 }
 
 TEST_F(StartupTest, WithoutAccessToAnyBillingModuleTheWindowClosesAndTheProgramEnds) {

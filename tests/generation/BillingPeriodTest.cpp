@@ -121,7 +121,7 @@ TEST_F(BillingPeriodTest, PendingPatronInvoicesAreOnePerAccount) {
 }
 
 TEST_F(BillingPeriodTest, PendingLendingInvoicesFollowTheRunsFilters) {
-  session.CurrentProcessType = QStringLiteral("Lending");
+  session.CurrentProcessType = ProcessType::Lending();
   AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
   AddLibrary(QStringLiteral("ABC"), 2, QStringLiteral("Abbey Library"));
   AddLibrary(QStringLiteral("EFT"), 1, QStringLiteral("Settles Electronically"), QStringLiteral("Yes"));
@@ -136,7 +136,7 @@ TEST_F(BillingPeriodTest, PendingLendingInvoicesFollowTheRunsFilters) {
     SCOPED_TRACE(efts);
     db.Exec(QStringLiteral("UPDATE Customization SET Value = N'%1' WHERE CustKey = N'EFTSActive'").arg(efts));
     Session fresh(db.Connection());  // a new key cache
-    fresh.CurrentProcessType = QStringLiteral("Lending");
+    fresh.CurrentProcessType = ProcessType::Lending();
     const TCurrentEntry entry = BillingPeriod(fresh).GetPendingInvoices(Day(3, 1), Day(3, 9));
     EXPECT_EQ(entry.InvoicesPending, pending);
     EXPECT_EQ(entry.InvoicesPendingBalanceDue, *Money::Parse(QString::fromLatin1(balance)));
@@ -144,7 +144,7 @@ TEST_F(BillingPeriodTest, PendingLendingInvoicesFollowTheRunsFilters) {
 }
 
 TEST_F(BillingPeriodTest, PendingLendingOnASharedServerCountsTheSitesRequests) {
-  session.CurrentProcessType = QStringLiteral("Lending");
+  session.CurrentProcessType = ProcessType::Lending();
   session.SessionNVTGC = QStringLiteral("MED");
   db.Exec(QStringLiteral("UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'SharedServerSupport'"));
   AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));

@@ -24,7 +24,7 @@ class GenerationTest : public testing::Test {
     SetToday(Today());
     SetCurrentUi(&ui);
     session.SessionUsername = QStringLiteral("jsmith");
-    session.CurrentProcessType = QStringLiteral("Borrowing");
+    session.CurrentProcessType = ProcessType::Borrowing();
     db.AddCustomization(QStringLiteral("EFTSActive"), QStringLiteral("No"));
     db.AddCustomization(QStringLiteral("SharedServerSupport"), QStringLiteral("No"));
     db.AddCustomization(QStringLiteral("BillingItemPrintDetailsBorrowing"), QStringLiteral("<#LoanTitle> (<#ILLNumber>)"));

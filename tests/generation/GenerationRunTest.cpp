@@ -136,7 +136,7 @@ TEST_F(GenerationRunTest, GroupsPatronKeysWhateverTheirLetterCase) {
 }
 
 TEST_F(GenerationRunTest, LendingInvoicesOnePerLibraryAddressWithItsExclusions) {
-  session.CurrentProcessType = QStringLiteral("Lending");
+  session.CurrentProcessType = ProcessType::Lending();
   db.Exec("UPDATE Customization SET Value = N'Yes' WHERE CustKey IN (N'EFTSActive', N'SharedServerSupport')");
   AddLibrary(QStringLiteral("XYZ"), 1, QStringLiteral("Xylo Library"));
   AddLibrary(QStringLiteral("ABC"), 2, QStringLiteral("Abbey Library, Annex"));
@@ -166,7 +166,7 @@ TEST_F(GenerationRunTest, LendingInvoicesOnePerLibraryAddressWithItsExclusions) 
 
 TEST_F(GenerationRunTest, DocumentDeliveryItemsTakeTheirOwnTemplateAndAMissingOneWarnsPerItem) {
   ArrangeBorrowing();  // request 105 is Doc Del
-  session.CurrentProcessType = QStringLiteral("Doc Del");
+  session.CurrentProcessType = ProcessType::DocDel();
   ASSERT_TRUE(Generate());
   EXPECT_EQ(Rows("SELECT DetailNumber, Citation FROM InvoiceDetails"), QStringList({"105|Copy of Title 105"}));
   EXPECT_TRUE(ui.calls.isEmpty());
@@ -176,7 +176,7 @@ TEST_F(GenerationRunTest, DocumentDeliveryItemsTakeTheirOwnTemplateAndAMissingOn
   AddPatronCharge(106, QStringLiteral("bob"), 4, QStringLiteral("1"), Day(2, 3), QStringLiteral("Doc Del"));
   AddPatronCharge(107, QStringLiteral("bob"), 4, QStringLiteral("2"), Day(2, 4), QStringLiteral("Doc Del"));
   Session fresh(db.Connection());  // a new key cache
-  fresh.CurrentProcessType = QStringLiteral("Doc Del");
+  fresh.CurrentProcessType = ProcessType::DocDel();
   InvoiceLedger freshLedger(fresh);
   ASSERT_TRUE(GenerationRun(fresh, freshLedger).GenerateInvoices(Day(2, 1), Day(2, 28)));
   EXPECT_EQ(Rows("SELECT DetailNumber, Citation FROM InvoiceDetails WHERE DetailNumber > 105 ORDER BY 1"),
@@ -185,7 +185,7 @@ TEST_F(GenerationRunTest, DocumentDeliveryItemsTakeTheirOwnTemplateAndAMissingOn
 }
 
 TEST_F(GenerationRunTest, EftsLibrariesAreInvoicedUnlessTheKeyReadsExactlyYes) {
-  session.CurrentProcessType = QStringLiteral("Lending");
+  session.CurrentProcessType = ProcessType::Lending();
   db.Exec("UPDATE Customization SET Value = N'yes' WHERE CustKey = N'EFTSActive'");
   AddLibrary(QStringLiteral("EFT"), 1, QStringLiteral("Electronic"), QStringLiteral("Yes"));
   AddLendingCharge(306, QStringLiteral("EFT"), 1, QStringLiteral("7"), Day(3, 5));
@@ -194,7 +194,7 @@ TEST_F(GenerationRunTest, EftsLibrariesAreInvoicedUnlessTheKeyReadsExactlyYes) {
 }
 
 TEST_F(GenerationRunTest, LendingChargesWithoutAmountGiveAnInvoiceOfZero) {
-  session.CurrentProcessType = QStringLiteral("Lending");
+  session.CurrentProcessType = ProcessType::Lending();
   AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
   AddLendingCharge(301, QStringLiteral("ABC"), 1, QString(), Day(3, 2));
   AddLendingCharge(302, QStringLiteral("ABC"), 1, QString(), Day(3, 3));
@@ -247,7 +247,7 @@ TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
     db.Exec("DROP TRIGGER IF EXISTS refuse");
     db.Exec(c.arrange);
     Session caseSession(db.Connection());
-    caseSession.CurrentProcessType = QStringLiteral("Borrowing");
+    caseSession.CurrentProcessType = ProcessType::Borrowing();
     caseSession.SetBillingMode(c.mode);
     InvoiceLedger caseLedger(caseSession);
     ui.calls.clear();

@@ -76,7 +76,7 @@ TEST_F(SessionsListTest, LendingSessionsListTheSitesLibraryInvoicesInEitherMode)
             "DELETE FROM Billing; DELETE FROM LenderAddresses; "
             "UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'SharedServerSupport'");
     Session site(db.Connection());
-    site.CurrentProcessType = QStringLiteral("Lending");
+    site.CurrentProcessType = ProcessType::Lending();
     site.SetBillingMode(QString::fromLatin1(mode));
     InvoiceLedger siteLedger(site);
     AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
@@ -260,7 +260,7 @@ TEST_F(SessionsListTest, TheSearchWindowsCaptionNamesTheProcessAndTheInvoices) {
        {std::pair{"Borrowing", "Generated Borrowing Invoices 2/1/26 - 2/28/26 (3 - 9)"},
         std::pair{"Doc Del", "Generated Document Delivery Invoices 2/1/26 - 2/28/26 (3 - 9)"},
         std::pair{"Lending", "Generated Lending Invoices 2/1/26 - 2/28/26 (3 - 9)"}})
-    EXPECT_EQ(SessionsList::ViewCaption(entry, QString::fromLatin1(processType)), QString::fromLatin1(caption));
+    EXPECT_EQ(SessionsList::ViewCaption(entry, ProcessType::FromWord(QString::fromLatin1(processType))), QString::fromLatin1(caption));
 }
 
 TEST(SessionsListScroll, TheNewSessionIsKeptAmongTheVisibleThree) {

@@ -3,6 +3,7 @@
 #include "session/SessionFixture.h"
 #include "session/LocalInfo.h"
 #include "session/SiteChecks.h"
+#include "session/ProcessType.h"
 
 #include <optional>
 
@@ -95,27 +96,27 @@ TEST_F(SiteChecksTest, EveryLocalInfoColumnOfThePrintListsExists) {
 
   for (const char* processType : {"Borrowing", "Doc Del", "Lending", "EFTS"}) {
     SCOPED_TRACE(processType);
-    const QStringList specific = LocalInfo::ProcessSpecificFields(QString::fromLatin1(processType));
+    const QStringList specific = LocalInfo::ProcessSpecificFields(ProcessType::FromWord(QString::fromLatin1(processType)));
     EXPECT_EQ(specific.size(), 11);
     QStringList columns;
     for (const QString& field : common + specific) columns.append(QStringLiteral("li.[%1]").arg(field));
     EXPECT_NO_THROW(db.Query(QStringLiteral("SELECT %1 FROM LocalInfo li").arg(columns.join(QStringLiteral(", ")))));
   }
-  EXPECT_TRUE(LocalInfo::ProcessSpecificFields(QStringLiteral("Document Delivery")).isEmpty());
+  EXPECT_TRUE(LocalInfo::ProcessSpecificFields(ProcessType()).isEmpty());
 }
 
 TEST_F(SiteChecksTest, EachProcessTypeHasItsContactColumnsInPrintOrder) {
-  EXPECT_EQ(LocalInfo::ProcessSpecificFields(QStringLiteral("Borrowing")).mid(3, 3),
+  EXPECT_EQ(LocalInfo::ProcessSpecificFields(ProcessType::Borrowing()).mid(3, 3),
             (QStringList{QStringLiteral("BorrowingAddress1"), QStringLiteral("BorrowingCity"),
                          QStringLiteral("BorrowingAddress2")}));
-  EXPECT_EQ(LocalInfo::ProcessSpecificFields(QStringLiteral("Lending")).mid(3, 3),
+  EXPECT_EQ(LocalInfo::ProcessSpecificFields(ProcessType::Lending()).mid(3, 3),
             (QStringList{QStringLiteral("LendingAddress1"), QStringLiteral("LendingAddress2"),
                          QStringLiteral("LendingCity")}));
-  EXPECT_EQ(LocalInfo::ProcessSpecificFields(QStringLiteral("EFTS")),
-            LocalInfo::ProcessSpecificFields(QStringLiteral("Lending")));
-  QStringList docDel = LocalInfo::ProcessSpecificFields(QStringLiteral("Lending"));
+  EXPECT_EQ(LocalInfo::ProcessSpecificFields(ProcessType::EFTS()),
+            LocalInfo::ProcessSpecificFields(ProcessType::Lending()));
+  QStringList docDel = LocalInfo::ProcessSpecificFields(ProcessType::Lending());
   docDel.replaceInStrings(QStringLiteral("Lending"), QStringLiteral("DocDel"));
-  EXPECT_EQ(LocalInfo::ProcessSpecificFields(QStringLiteral("Doc Del")), docDel);
+  EXPECT_EQ(LocalInfo::ProcessSpecificFields(ProcessType::DocDel()), docDel);
 }
 
 }  // namespace
