@@ -1,7 +1,10 @@
 #include "data/Money.h"
 
+#include "data/Error.h"
+
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 // Rounds units of ten-thousandths to whole hundredths, halves to even; result in hundredths.
@@ -23,6 +26,24 @@ QString DigitsWithPoint(std::int64_t hundredths, QChar point) {
   return negative ? QLatin1Char('-') + text : text;
 }
 }  // namespace
+
+Money Money::SumOfProducts(std::initializer_list<Factors> products, Money addend) {
+  // Each product of two ten-thousandth counts is in units of 1e-8; 128 bits hold any sum of
+  // a few of them exactly, so rounding happens once, at the end.
+  constexpr __int128 kProductScale = kScale;
+  __int128 total = static_cast<__int128>(addend.units_) * kProductScale;
+  for (const auto& [left, right] : products) total += static_cast<__int128>(left.units_) * right.units_;
+  __int128 quotient = total / kProductScale;
+  const __int128 remainder = total % kProductScale;  // same sign as total
+  const __int128 magnitude = remainder < 0 ? -remainder : remainder;
+  if (magnitude * 2 > kProductScale || (magnitude * 2 == kProductScale && quotient % 2 != 0))
+    quotient += total < 0 ? -1 : 1;
+  if (quotient > std::numeric_limits<std::int64_t>::max() || quotient < std::numeric_limits<std::int64_t>::min())
+    throw AppError(QStringLiteral("The amount is too large to be calculated exactly."));
+  return Money(static_cast<std::int64_t>(quotient));
+}
+
+Money Money::SumOfProducts(std::initializer_list<Factors> products) { return SumOfProducts(products, Money()); }
 
 Money Money::FromDouble(double value) {
   return Money(static_cast<std::int64_t>(std::llround(value * kScale)));

@@ -3,7 +3,9 @@
 #include <QString>
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 // A fixed-point amount: a signed 64-bit count of ten-thousandths. Sums and differences are
 // exact; stored amounts never pass through a double.
@@ -16,6 +18,13 @@ class Money {
   static constexpr Money FromWhole(std::int64_t whole) { return Money(whole * kScale); }
   // Rounds to the nearest ten-thousandth (halves away from zero). Only for computed products.
   static Money FromDouble(double value);
+
+  // A formula that holds products, evaluated as a whole: the sum of every factor pair's exact
+  // product plus the addend, rounded once to the nearest ten-thousandth with halves to even
+  // ("2.5 x 0.0003 + 1" is 1.0008). Raises an AppError when the result does not fit.
+  using Factors = std::pair<Money, Money>;
+  static Money SumOfProducts(std::initializer_list<Factors> products, Money addend);
+  static Money SumOfProducts(std::initializer_list<Factors> products);
 
   // Decimal text with a point, as SQL and the database write it ("12.5", "-3.25", "1e2" no).
   // More than four decimals are rounded half to even. Leading and trailing blanks are allowed.

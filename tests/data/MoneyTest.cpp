@@ -1,4 +1,5 @@
 #include "data/Money.h"
+#include "data/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,32 @@ TEST(Money, ArithmeticIsExact) {
   EXPECT_EQ(sum, Money::FromWhole(1));
   EXPECT_EQ(*Money::Parse(u"0.1") + *Money::Parse(u"0.2"), *Money::Parse(u"0.3"));
   EXPECT_LT(*Money::Parse(u"-1"), Money());
+}
+
+}  // namespace
+
+namespace {
+
+Money M(const char* text) { return *Money::Parse(QString::fromLatin1(text)); }
+
+// A formula with products is rounded once, at the end, halves to even; its terms are exact.
+TEST(Money, SumOfProductsRoundsOnceHalfToEven) {
+  struct Case {
+    Money a, b, c, d, addend;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {M("2.5"), M("0.0003"), Money(), Money(), M("1"), "1.0008"},       // 0.00075 -> 0.0008
+      {M("1.5"), M("0.0003"), Money(), Money(), Money(), "0.0004"},       // 0.00045 -> 0.0004
+      {M("0.0001"), M("0.5"), M("0.0001"), M("0.5"), Money(), "0.0001"},  // two halves add before rounding
+      {M("-2.5"), M("0.0003"), Money(), Money(), Money(), "-0.0008"},
+      {M("10"), M("0.25"), M("40"), M("0.15"), M("2"), "10.5"},  // 10 pages at .25, 40 at .15, base fee 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(Money::SumOfProducts({{c.a, c.b}, {c.c, c.d}}, c.addend), M(c.expected));
+  }
+  EXPECT_THROW(Money::SumOfProducts({{M("900000000000000"), M("10")}}), AppError);
 }
 
 }  // namespace
