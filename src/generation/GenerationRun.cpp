@@ -8,6 +8,7 @@
 #include "data/Transaction.h"
 #include "generation/GenerationSql.h"
 #include "invoices/Ledger.h"
+#include "requests/RequestWriters.h"
 #include "platform/Ui.h"
 
 #include <QRegularExpression>
@@ -168,7 +169,7 @@ void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, co
     if (live)
       UpdateTransactions(session_, transactionNumber, QStringLiteral("InvoiceNumber"), invoice);
     else
-      AddTestTransaction(transactionNumber, invoice);
+      AddTestTransaction(session_, transactionNumber, invoice);
 
     open = customer;
     invoiceOpen = true;
@@ -287,33 +288,7 @@ QString GenerationRun::GetItemPrintDetails(const QString& TransactionNumber) {
   return FillPrintTemplate(templateText, [&q](const QString& column) { return q.FieldByName(column).AsString(); });
 }
 
-void UpdateTransactions(Session& session, const QString& TransactionNumber, const QString& ColumnName,
-                        const QString& Value) {
-  session.FLog.Debug(QStringLiteral("Updating Transaction %1 %2: %3").arg(TransactionNumber, ColumnName, Value));
-  const bool numeric = ColumnName == QLatin1String("BaseFee") || ColumnName == QLatin1String("PerPage");
-  QString value = FixSingleQuotes(Value);
-  Query q(session.Connection);
-  q.SQL.Add(QStringLiteral("UPDATE Transactions "));
-  if (numeric) {
-    if (value.isEmpty()) value = QStringLiteral("0");
-    // The number goes into the statement bare, so it must be nothing but a number.
-    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    if (!plainNumber.match(value).hasMatch())
-      throw AppError(QStringLiteral("%1 must be a number, not \"%2\".").arg(ColumnName, Value));
-    q.SQL.Add(QStringLiteral(" SET %1 = %2").arg(ColumnName, value));
-  } else {
-    q.SQL.Add(QStringLiteral(" SET %1 = N'%2'").arg(ColumnName, value));
-  }
-  q.SQL.Add(QStringLiteral(" WHERE TransactionNumber = %1").arg(TransactionNumber));
-  q.ExecSQL();
-}
 
-void GenerationRun::AddTestTransaction(const QString& TransactionNumber, const QString& InvoiceNumber) {
-  Query q(session_.Connection);
-  q.SQL.Add(QStringLiteral("INSERT INTO TestModeTransactions (TransactionNumber, InvoiceNumber)"));
-  q.SQL.Add(QStringLiteral(" VALUES (%1, %2)").arg(TransactionNumber, InvoiceNumber));
-  q.ExecSQL();
-}
 
 Dataset GenerationRun::LoadGeneratedInvoices(const QDate& BeginDate, const QDate& EndDate) {
   const bool lending = GenerationSql::IsLending(session_);

@@ -43,9 +43,6 @@ class GenerationRun {
   // "<#" without its ">", is an error.
   QString GetItemPrintDetails(const QString& TransactionNumber);
 
-  // Links a request to its invoice in TEST mode, where live requests are never touched.
-  void AddTestTransaction(const QString& TransactionNumber, const QString& InvoiceNumber);
-
   // The invoices of a period that are not cancelled, as the grid under the "Current" frame
   // shows them after a run.
   Dataset LoadGeneratedInvoices(const QDate& BeginDate, const QDate& EndDate);
@@ -58,11 +55,6 @@ class GenerationRun {
   Session& session_;
   InvoiceLedger& ledger_;
 };
-
-// Sets one column of one request: the single writer of the request table's columns.
-// "BaseFee" and "PerPage" take numbers (empty means 0), every other column text.
-void UpdateTransactions(Session& session, const QString& TransactionNumber, const QString& ColumnName,
-                        const QString& Value);
 
 // Replaces every "<#Name>" of the template with value(Name). Each placeholder is read from the
 // template once, left to right; inserted values are not scanned again, so no value can make

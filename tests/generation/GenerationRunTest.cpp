@@ -1,4 +1,5 @@
 #include "generation/GenerationRun.h"
+#include "requests/RequestWriters.h"
 
 #include "GenerationFixture.h"
 #include "data/Error.h"
