@@ -1,6 +1,7 @@
 #include "generation/BillingPeriod.h"
 
 #include "session/Session.h"
+#include "session/StatusScope.h"
 #include "data/Query.h"
 #include "generation/GenerationSql.h"
 #include "platform/Clock.h"
@@ -75,7 +76,7 @@ QDate BillingPeriod::GetLastEndDate() {
 }
 
 TCurrentEntry BillingPeriod::GetPendingInvoices(const QDate& begin, const QDate& end) {
-  session_.ShowStatus(QStringLiteral("Gathering non-invoiced data..."));
+  const StatusScope status(session_, QStringLiteral("Gathering non-invoiced data..."));
   Query q(session_.Connection);
   if (GenerationSql::IsLending(session_)) {
     q.SQL.Add(QStringLiteral("SELECT"));
@@ -122,7 +123,6 @@ TCurrentEntry BillingPeriod::GetPendingInvoices(const QDate& begin, const QDate&
     entry.InvoicesPendingBalanceDue += q.FieldByName(QStringLiteral("BalanceDue")).AsMoney();
   }
   q.Close();
-  session_.ShowStatus(QString());
   return entry;
 }
 

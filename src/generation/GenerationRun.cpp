@@ -9,6 +9,7 @@
 #include "generation/GenerationSql.h"
 #include "invoices/Ledger.h"
 #include "requests/RequestWriters.h"
+#include "session/StatusScope.h"
 #include "platform/Ui.h"
 
 #include <QRegularExpression>
@@ -47,17 +48,11 @@ bool OpensNewInvoice(const Customer& row, const Customer& open, bool lending) {
   return DiffersIgnoringCase(row.Symbol, open.Symbol) || DiffersIgnoringCase(row.Number, open.Number);
 }
 
-// The resets that end every run, however it ends.
+// Marks the run as going for as long as it goes, however it ends.
 class RunEnd {
  public:
   explicit RunEnd(Session& session) : session_(session) { session_.IsGeneratingInvoices = true; }
   ~RunEnd() {
-    try {
-      session_.ShowProgress(0, 0);
-      session_.ShowStatus(QString());
-    } catch (...) {
-      // The run's own outcome is what the user must hear about.
-    }
     session_.IsGeneratingInvoices = false;
     session_.FLog.Info(QStringLiteral("Completed Invoice Generation"));
   }
@@ -69,8 +64,8 @@ class RunEnd {
 
 bool GenerationRun::GenerateInvoices(const QDate& BeginDate, const QDate& EndDate) {
   session_.FLog.Info(QStringLiteral("Starting Invoice Generation"));
-  session_.ShowStatus(QStringLiteral("Generating invoices..."));
   RunEnd runEnd(session_);
+  const StatusScope status(session_, QStringLiteral("Generating invoices..."));
 
   Query selection(session_.Connection);
   BuildSelection(selection, BeginDate, EndDate);

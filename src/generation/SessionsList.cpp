@@ -6,6 +6,7 @@
 #include "data/Transaction.h"
 #include "generation/GenerationRun.h"
 #include "generation/GenerationSql.h"
+#include "session/StatusScope.h"
 #include "platform/Clock.h"
 
 #include <QLocale>
@@ -21,7 +22,7 @@ const QStringList& SessionsList::SortOrderItems() {
 }
 
 void SessionsList::LoadGeneratedEntries() {
-  session_.ShowStatus(QStringLiteral("Gathering generated invoice data..."));
+  const StatusScope status(session_, QStringLiteral("Gathering generated invoice data..."));
   MainEntryList.clear();
   exists_ = true;
 
@@ -53,7 +54,6 @@ void SessionsList::LoadGeneratedEntries() {
   q.Close();
   SortEntries();
   LastScrollPosition = -999;
-  session_.ShowStatus(QString());
 }
 
 QString SessionsList::EntryStatement(const TListEntry& entry) {
@@ -231,20 +231,12 @@ ListEntryPtr SessionsList::AddGeneratedSession(const QDate& BeginDate, const QDa
 void SessionsList::DeleteEntry(TListEntry& entry) {
   struct DeletionEnd {
     Session& session;
-    ~DeletionEnd() {
-      try {
-        session.ShowStatus(QString());
-        session.ShowProgress(0, 0);
-      } catch (...) {
-        // The deletion's own outcome is what the user must hear about.
-      }
-      session.IsDeletingInvoices = false;
-    }
+    ~DeletionEnd() { session.IsDeletingInvoices = false; }
   };
   if (!entry.Loaded) LoadEntryDetails(entry);
   session_.IsDeletingInvoices = true;
   DeletionEnd deletionEnd{session_};
-  session_.ShowStatus(QStringLiteral("Deleting invoices..."));
+  const StatusScope status(session_, QStringLiteral("Deleting invoices..."));
 
   // All of the session or nothing: one transaction, which also keeps a generation run on
   // another workstation from numbering while the numbers go away.

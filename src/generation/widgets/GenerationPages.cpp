@@ -1,6 +1,7 @@
 #include "generation/widgets/GenerationPages.h"
 
 #include "session/Session.h"
+#include "session/StatusScope.h"
 #include "data/Error.h"
 #include "reports/widgets/DataGrid.h"
 #include "generation/widgets/EntryFrame.h"
@@ -295,9 +296,8 @@ void GenerationPages::ViewButtonClick(TEntryDetail* frame) {
 void GenerationPages::PrintButtonClick(TEntryDetail* frame) {
   const ListEntryPtr entry = frame->ListEntry;
   if (!entry || !PrintEntry) return;
-  session_.ShowStatus(QStringLiteral("Preparing invoices..."));
+  const StatusScope status(session_, QStringLiteral("Preparing invoices..."));
   PrintEntry(entry->Query);
-  session_.ShowStatus(QString());
 }
 
 void GenerationPages::DeleteButtonClick(TEntryDetail* frame) {
