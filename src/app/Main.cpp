@@ -113,7 +113,7 @@ QWidget* TMainForm::BuildHeader() {
   SearchButton->setObjectName(QStringLiteral("SearchButton"));
   PrinterSetupButton = new QPushButton(QStringLiteral("Printer Setup"));
   PrinterSetupButton->setObjectName(QStringLiteral("PrinterSetupButton"));
-  connect(PrinterSetupButton, &QPushButton::clicked, this, &TMainForm::PrinterSetupButtonClick);
+  connect(PrinterSetupButton, &QPushButton::clicked, this, [this] { RunCommand([this] { PrinterSetupButtonClick(); }); });
 
   auto* row = new QHBoxLayout(controls);
   row->setContentsMargins(10, 4, 10, 4);
@@ -164,7 +164,7 @@ QWidget* TMainForm::BuildSideBar() {
   MarkSelectedProcessType();
 
   connect(FProcessTypeLinks, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* item, bool checked) {
-    if (checked) dxSideBar1ChangeSelectedItem(static_cast<QToolButton*>(item));
+    if (checked) RunCommand([&] { dxSideBar1ChangeSelectedItem(static_cast<QToolButton*>(item)); });
   });
 
   auto* sideBarLayout = new QVBoxLayout(dxSideBar1);

@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "session/StatusScope.h"
+#include "platform/widgets/CommandGuard.h"
 #include "data/Error.h"
 #include "reports/widgets/DataGrid.h"
 #include "generation/widgets/EntryFrame.h"
@@ -49,10 +50,10 @@ void GenerationPages::BuildNonInvoicedPage(QWidget* page) {
   layout->addWidget(GeneratedInvoicesGrid, 1);
 
   connect(EntryDetailCurrent, &TEntryDetail::EndDateChanged, this, [this](const QDate& date) {
-    Command([&] { EntryDetailCurrentDateEndPropertiesEditValueChanged(date); });
+    RunCommand([&] { EntryDetailCurrentDateEndPropertiesEditValueChanged(date); });
   });
   connect(EntryDetailCurrent, &TEntryDetail::GenerateClicked, this,
-          [this] { Command([&] { EntryDetailCurrentGenerateButtonClick(); }); });
+          [this] { RunCommand([&] { EntryDetailCurrentGenerateButtonClick(); }); });
 }
 
 void GenerationPages::BuildGeneratedPage(QWidget* page) {
@@ -93,9 +94,9 @@ void GenerationPages::BuildGeneratedPage(QWidget* page) {
     frame->hide();
     frames->addWidget(frame);
     *frameFields[i] = frame;
-    connect(frame, &TEntryDetail::ViewClicked, this, [this, frame] { Command([&] { ViewButtonClick(frame); }); });
-    connect(frame, &TEntryDetail::PrintClicked, this, [this, frame] { Command([&] { PrintButtonClick(frame); }); });
-    connect(frame, &TEntryDetail::DeleteClicked, this, [this, frame] { Command([&] { DeleteButtonClick(frame); }); });
+    connect(frame, &TEntryDetail::ViewClicked, this, [this, frame] { RunCommand([&] { ViewButtonClick(frame); }); });
+    connect(frame, &TEntryDetail::PrintClicked, this, [this, frame] { RunCommand([&] { PrintButtonClick(frame); }); });
+    connect(frame, &TEntryDetail::DeleteClicked, this, [this, frame] { RunCommand([&] { DeleteButtonClick(frame); }); });
   }
   frames->addStretch();
   panelLayout->addLayout(frames, 1);
@@ -110,22 +111,13 @@ void GenerationPages::BuildGeneratedPage(QWidget* page) {
   layout->addWidget(entryListPanel, 1);
 
   connect(EntryScrollBar, &QScrollBar::valueChanged, this,
-          [this](int position) { Command([&] { EntryScrollBarScroll(position); }); });
+          [this](int position) { RunCommand([&] { EntryScrollBarScroll(position); }); });
   connect(SortOrderComboBox, &QComboBox::currentIndexChanged, this,
-          [this](int index) { Command([&] { SortOrderComboBoxChange(index); }); });
-  connect(SortOrderDownButton, &QToolButton::clicked, this, [this] { Command([&] { SortOrderDownButtonClick(); }); });
-  connect(SortOrderUpButton, &QToolButton::clicked, this, [this] { Command([&] { SortOrderUpButtonClick(); }); });
+          [this](int index) { RunCommand([&] { SortOrderComboBoxChange(index); }); });
+  connect(SortOrderDownButton, &QToolButton::clicked, this, [this] { RunCommand([&] { SortOrderDownButtonClick(); }); });
+  connect(SortOrderUpButton, &QToolButton::clicked, this, [this] { RunCommand([&] { SortOrderUpButtonClick(); }); });
 }
 
-void GenerationPages::Command(const std::function<void()>& work) {
-  // Shown as the application's error handler shows what no command caught: the command ends,
-  // the pages stay.
-  try {
-    work();
-  } catch (const AppError& error) {
-    CurrentUi().MessageBox(session_.OwnerWindow, error.Message(), QStringLiteral("Varnel Tallyvex"), MsgIcon::Error);
-  }
-}
 
 // ---- The process type and the current period
 

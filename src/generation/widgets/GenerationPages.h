@@ -81,8 +81,6 @@ class GenerationPages : public QObject {
   void ShowEntry(int index, TEntryDetail* frame);
   void SetScrollPositionQuietly(int position);
   void ShowPreviousInvoicesPage();
-  // Runs a command of the pages; an error it raises is shown to the user.
-  void Command(const std::function<void()>& work);
 
   Session& session_;
   BillingPeriod period_;

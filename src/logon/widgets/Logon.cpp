@@ -8,6 +8,7 @@
 #include "logon/Password.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "platform/widgets/CommandGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +57,7 @@ TLogonForm::TLogonForm(Session& session, TVarnelDM& dm, QWidget* parent)
   BuildLayout();
   connect(txtUsername, &QLineEdit::textChanged, this, &TLogonForm::UpdateOKEnabled);
   connect(txtPassword, &QLineEdit::textChanged, this, &TLogonForm::UpdateOKEnabled);
-  connect(btnOK, &QPushButton::clicked, this, &TLogonForm::btnOKClick);
+  connect(btnOK, &QPushButton::clicked, this, [this] { RunCommand([this] { btnOKClick(); }); });
   connect(btnCancel, &QPushButton::clicked, this, &TLogonForm::btnCancelClick);
 }
 
