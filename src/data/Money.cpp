@@ -45,6 +45,12 @@ Money Money::SumOfProducts(std::initializer_list<Factors> products, Money addend
 
 Money Money::SumOfProducts(std::initializer_list<Factors> products) { return SumOfProducts(products, Money()); }
 
+Money Money::ParseChecked(const QString& text, const QString& what) {
+  const std::optional<Money> amount = Parse(text);
+  if (!amount) throw AppError(QStringLiteral("The %1 '%2' is not a valid amount.").arg(what, text));
+  return *amount;
+}
+
 Money Money::FromDouble(double value) {
   return Money(static_cast<std::int64_t>(std::llround(value * kScale)));
 }

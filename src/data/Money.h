@@ -29,6 +29,8 @@ class Money {
   // Decimal text with a point, as SQL and the database write it ("12.5", "-3.25", "1e2" no).
   // More than four decimals are rounded half to even. Leading and trailing blanks are allowed.
   static std::optional<Money> Parse(QStringView text);
+  // Parse for text that must be an amount: raises "The {what} '{text}' is not a valid amount."
+  static Money ParseChecked(const QString& text, const QString& what);
   // Text typed by a person: the locale's decimal separator (a point is accepted too), group
   // separators and a currency symbol are allowed.
   static std::optional<Money> ParseLocal(QStringView text, const QLocale& locale = QLocale());

@@ -156,7 +156,9 @@ void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, co
     }
     const QString invoice = QString::number(invoiceNumber);
     const QString transactionNumber = selection.FieldByName(QStringLiteral("TransactionNumber")).AsString();
-    const QString amount = selection.FieldByName(QStringLiteral("Amount")).AsString();
+    // A charge without an amount stops the run: the item would be invoiced at nothing.
+    const Money amount =
+        Money::ParseChecked(selection.FieldByName(QStringLiteral("Amount")).AsString(), QStringLiteral("item amount"));
     const QString illNumber = selection.FieldByName(QStringLiteral("ILLNumber")).AsString();
     const QString printDetails = GetItemPrintDetails(transactionNumber);
 
@@ -222,22 +224,18 @@ void GenerationRun::CloseInvoice(int InvoiceNumber, const QString& CustomerName,
   }
   q.SQL.Add(QStringLiteral(" and t.ProcessType = N'%1'").arg(processType));
   q.Open();
-  QString total = q.FieldByName(QStringLiteral("TotalAmount")).AsString();
-  session_.FLog.Debug(QStringLiteral("Invoice %1 Total Amount: %2").arg(invoice, total));
-  // Charges without an amount are invoiced as 0 (the items already say so); a lending invoice
-  // whose charges all lack one totals 0 instead of failing the whole run.
-  if (total.isEmpty()) total = QStringLiteral("0");
+  // A lending invoice whose charges all lack an amount totals 0 instead of failing the run.
+  const Money total = q.FieldByName(QStringLiteral("TotalAmount")).AsMoney();
+  session_.FLog.Debug(QStringLiteral("Invoice %1 Total Amount: %2").arg(invoice, total.ToSqlText()));
 
-  AddInvoiceSession(invoice, session_.SessionNVTGC, processType, QStringLiteral("Varnel"), CustomerName, CustomerSymbol,
-                    CustomerNumber, BeginDate, EndDate, total, total);
+  AddInvoiceSession({InvoiceNumber, CustomerName, CustomerSymbol, CustomerNumber, BeginDate, EndDate, total});
   ledger_.UpdateInvoiceTracking(invoice, InvoiceStatus::Generated, QString());
   q.Close();
 }
 
-void GenerationRun::AddInvoiceSession(const QString& InvNo, const QString& LUser, const QString& PType,
-                                      const QString& InvType, const QString& AName, const QString& ASymbol,
-                                      const QString& ANumber, const QString& ABeginDate, const QString& AEndDate,
-                                      const QString& ATotalAmount, const QString& ABalanceDue) {
+void GenerationRun::AddInvoiceSession(const InvoiceHeader& header) {
+  const QString InvNo = QString::number(header.InvoiceNumber);
+  const QString total = header.TotalAmount.ToSqlText();
   session_.FLog.Info(QStringLiteral("Adding Invoice Session for Invoice %1").arg(InvNo));
   Query q(session_.Connection);
   q.SQL.Add(QStringLiteral("INSERT INTO %1 (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, "
@@ -245,11 +243,13 @@ void GenerationRun::AddInvoiceSession(const QString& InvNo, const QString& LUser
                            "BalanceDue) values (")
                 .arg(session_.Tables.InvoiceSessionsTable));
   // Put together in one pass, so that no value is read as a placeholder.
-  q.SQL.Add(InvNo + QStringLiteral(",N'") + LUser + QStringLiteral("',N'") + PType + QStringLiteral("',N'") + InvType +
-            QStringLiteral("', GETDATE(), N'") + ReplaceSingleQuotes(AName) + QStringLiteral("', N'") +
-            ReplaceSingleQuotes(ASymbol) + QStringLiteral("', N'") + ReplaceSingleQuotes(ANumber) +
-            QStringLiteral("', '") + ABeginDate + QStringLiteral("', '") + AEndDate + QStringLiteral("', ") +
-            ATotalAmount + QStringLiteral(", ") + ABalanceDue + QStringLiteral(")"));
+  q.SQL.Add(InvNo + QStringLiteral(",N'") + session_.SessionNVTGC + QStringLiteral("',N'") +
+            session_.CurrentProcessType.Word() + QStringLiteral("',N'Varnel', GETDATE(), N'") +
+            ReplaceSingleQuotes(header.CustomerName) + QStringLiteral("', N'") +
+            ReplaceSingleQuotes(header.CustomerSymbol) + QStringLiteral("', N'") +
+            ReplaceSingleQuotes(header.CustomerNumber) + QStringLiteral("', '") + header.BeginDate +
+            QStringLiteral("', '") + header.EndDate + QStringLiteral("', ") + total + QStringLiteral(", ") + total +
+            QStringLiteral(")"));
   q.ExecSQL();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Dataset.h"
+#include "data/Money.h"
 
 #include <QDate>
 #include <QString>
@@ -33,10 +34,18 @@ class GenerationRun {
   void CloseInvoice(int InvoiceNumber, const QString& CustomerName, const QString& CustomerSymbol,
                     const QString& CustomerNumber, const QString& BeginDate, const QString& EndDate);
 
-  void AddInvoiceSession(const QString& InvNo, const QString& LUser, const QString& PType, const QString& InvType,
-                         const QString& AName, const QString& ASymbol, const QString& ANumber,
-                         const QString& ABeginDate, const QString& AEndDate, const QString& ATotalAmount,
-                         const QString& ABalanceDue);
+  // The header of a new invoice: the session row the run writes once its items are in.
+  struct InvoiceHeader {
+    int InvoiceNumber = 0;
+    QString CustomerName;
+    QString CustomerSymbol;
+    QString CustomerNumber;
+    QString BeginDate;  // date literals of the connection's dialect, without quotes
+    QString EndDate;
+    Money TotalAmount;  // also the balance due of a new invoice
+  };
+  // Writes the invoice's session row for the logged-on site and the current process type.
+  void AddInvoiceSession(const InvoiceHeader& header);
 
   // The item's print description: the site's template for the process type with every
   // "<#Column>" replaced by that column of the request. A placeholder naming no column, or a

@@ -23,11 +23,7 @@ QString CheckedNumber(const QString& text, const QString& what) {
 }
 
 // Amount texts are parsed once; the statements get the plain decimal of the parsed value.
-Money CheckedAmount(const QString& text, const QString& what) {
-  const std::optional<Money> amount = Money::Parse(text);
-  if (!amount) throw AppError(QStringLiteral("The %1 '%2' is not a valid amount.").arg(what, text));
-  return *amount;
-}
+Money CheckedAmount(const QString& text, const QString& what) { return Money::ParseChecked(text, what); }
 
 // Column names are placed into the statements as they are, so only plain names are taken.
 void CheckColumnName(const QString& name) {
@@ -114,10 +110,9 @@ bool InvoiceLedger::InvoiceDetailTypeExists(const QString& InvoiceNumber, const 
   return exists;
 }
 
-void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType,
-                                     const QString& ItemAmount, const QString& Note, const QString& ILLNumber) {
+void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, Money amount,
+                                     const QString& Note, const QString& ILLNumber) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
-  const Money amount = CheckedAmount(ItemAmount, QStringLiteral("item amount"));
   InInvoiceTransaction(invoice, [&] {
     // Added items are numbered 1, 2, 3 ... per invoice, whatever the request items' numbers.
     Query q(session_.Connection);
@@ -133,11 +128,10 @@ void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString
 }
 
 void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType,
-                                     const QString& DetailNumber, const QString& ItemAmount, const QString& Note,
+                                     const QString& DetailNumber, Money amount, const QString& Note,
                                      const QString& ILLNumber) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
-  const Money amount = CheckedAmount(ItemAmount, QStringLiteral("item amount"));
   InInvoiceTransaction(invoice, [&] { InsertDetail(invoice, DetailType, detail, amount, Note, ILLNumber); });
 }
 
@@ -159,25 +153,23 @@ void InvoiceLedger::DeleteInvoiceDetail(const QString& InvoiceNumber, const QStr
 }
 
 void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber,
-                                        const QString& NewItemAmount) {
+                                        Money NewItemAmount) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
-  CheckedAmount(NewItemAmount, QStringLiteral("item amount"));  // refuses a bad amount before the transaction begins
   InInvoiceTransaction(invoice, [&] {
     ChangeItemAmount(invoice, detail, ExistingItemAmount(invoice, detail), NewItemAmount);
   });
 }
 
 void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber,
-                                        const QString& DetailType, const QString& ItemAmount, const QString& Note,
+                                        const QString& DetailType, Money amount, const QString& Note,
                                         const QString& ILLNumber) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
-  const Money amount = CheckedAmount(ItemAmount, QStringLiteral("item amount"));
   InInvoiceTransaction(invoice, [&] {
     const Money oldAmount = ExistingItemAmount(invoice, detail);
     // Totals and status move only with the amount; the other fields leave them alone.
-    if (amount != oldAmount) ChangeItemAmount(invoice, detail, oldAmount, ItemAmount);
+    if (amount != oldAmount) ChangeItemAmount(invoice, detail, oldAmount, amount);
     Execute({QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
              QStringLiteral(" DetailType = N'%1', ").arg(FixSingleQuotes(DetailType)),
              QStringLiteral(" ItemAmount = %1, ").arg(amount.ToSqlText()),
@@ -359,11 +351,9 @@ void InvoiceLedger::WriteTotals(const QString& invoice, const Totals& totals) {
   WriteSessionColumn(invoice, QStringLiteral("TotalAmount"), totals.TotalAmount.ToSqlText());
 }
 
-// The new amount comes as the caller's text, already checked: the item's update logs it as given.
 void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount,
-                                     const QString& newAmountText) {
-  const Money newAmount = CheckedAmount(newAmountText, QStringLiteral("item amount"));
-  WriteDetailColumn(invoice, detail, QStringLiteral("ItemAmount"), newAmountText);
+                                     Money newAmount) {
+  WriteDetailColumn(invoice, detail, QStringLiteral("ItemAmount"), newAmount.ToSqlText());
   Totals totals = ReadTotals(invoice);
   const Money difference = newAmount - oldAmount;
   totals.TotalAmount += difference;

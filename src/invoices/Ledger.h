@@ -19,7 +19,7 @@ class Query;
 // invoice take turns instead of overwriting each other's totals or numbers. Called inside an
 // outer transaction (the generation run) an operation becomes part of it.
 //
-// Numbers (invoice, detail and payment numbers) and amount texts are checked before any
+// Numbers (invoice, detail and payment numbers) and column values are checked before any
 // statement runs; bad ones raise an AppError naming the value.
 class InvoiceLedger {
  public:
@@ -37,18 +37,18 @@ class InvoiceLedger {
   bool InvoiceDetailTypeExists(const QString& InvoiceNumber, const QString& DetailType);
 
   // Adds an item numbered after the invoice's highest added (non-"Transaction") item.
-  void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, const QString& ItemAmount,
+  void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, Money ItemAmount,
                         const QString& Note, const QString& ILLNumber);
   // Adds an item with the given number (request items carry their transaction number).
   void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, const QString& DetailNumber,
-                        const QString& ItemAmount, const QString& Note, const QString& ILLNumber);
+                        Money ItemAmount, const QString& Note, const QString& ILLNumber);
   void DeleteInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber);
   // Changes an item's amount; always rewrites the totals and the status, even when unchanged.
   // Both forms refuse an item that the invoice no longer has.
-  void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, const QString& NewItemAmount);
+  void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, Money NewItemAmount);
   // Rewrites an item; the totals and the status move only when the amount changed.
   void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, const QString& DetailType,
-                           const QString& ItemAmount, const QString& Note, const QString& ILLNumber);
+                           Money ItemAmount, const QString& Note, const QString& ILLNumber);
 
   void AddInvoicePayment(const QString& InvNo, Money PaymentAmount, const QString& PaymentMethod,
                          const QString& ReferenceNumber, const QString& PaymentNotes);
@@ -85,7 +85,7 @@ class InvoiceLedger {
   Money ExistingItemAmount(const QString& invoice, const QString& detail);
   Totals ReadTotals(const QString& invoice);
   void WriteTotals(const QString& invoice, const Totals& totals);
-  void ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, const QString& newAmountText);
+  void ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, Money newAmount);
   void WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description);
   QString NextPaymentNumber(const QString& invoice);
   void CheckVoidable(const QString& invoice, const QString& payment);

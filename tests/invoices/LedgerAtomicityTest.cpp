@@ -23,7 +23,7 @@ const FailingStep kFailingSteps[] = {
     {"the history line of an added item, after item and totals are written",
      "CREATE TRIGGER Refuse BEFORE INSERT ON InvoiceTracking WHEN NEW.Status LIKE '%added' "
      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END",
-     [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", "5", "", ""); }},
+     [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", ""); }},
     {"the total after a deletion, after the item and the balance are written",
      "CREATE TRIGGER Refuse BEFORE UPDATE OF TotalAmount ON InvoiceSessions "
      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END",
@@ -39,7 +39,7 @@ const FailingStep kFailingSteps[] = {
     {"the last history line of a rewritten item whose amount changed",
      "CREATE TRIGGER Refuse BEFORE INSERT ON InvoiceTracking WHEN NEW.Status LIKE '%updated' "
      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END",
-     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", "45", "New title", ""); }},
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", Amount("45"), "New title", ""); }},
 };
 
 class LedgerFailureTest : public LedgerTest, public testing::WithParamInterface<FailingStep> {};
@@ -77,7 +77,7 @@ TEST_F(LedgerTest, OperationsInsideARunBelongToItsTransaction) {
   const QString before = Snapshot(kInvoice);
   {
     Transaction run(db.Connection());
-    ledger.AddInvoiceDetail(kInv, "Late fee", "5", "", "");
+    ledger.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", "");
     ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cash", "", "");
     // Left without Commit(): the run's failure takes the operations with it.
   }
@@ -85,7 +85,7 @@ TEST_F(LedgerTest, OperationsInsideARunBelongToItsTransaction) {
 
   {
     Transaction run(db.Connection());
-    ledger.AddInvoiceDetail(kInv, "Late fee", "5", "", "");
+    ledger.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", "");
     run.Commit();
   }
   EXPECT_EQ(Invoice(kInvoice).TotalAmount, Money::FromWhole(65));
@@ -97,7 +97,7 @@ TEST_F(LedgerTest, AFailedOperationInsideARunStopsTheRunFromCommitting) {
   db.Exec("CREATE TRIGGER Refuse BEFORE INSERT ON InvoicePayments BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
   Transaction run(db.Connection());
-  ledger.AddInvoiceDetail(kInv, "Late fee", "5", "", "");
+  ledger.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", "");
   EXPECT_THROW(ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cash", "", ""), DatabaseError);
   EXPECT_THROW(run.Commit(), AppError);
   EXPECT_EQ(Snapshot(kInvoice), before);
@@ -119,7 +119,7 @@ TEST_F(LedgerTest, TwoWorkstationsNeverShareANumberNorLoseAChange) {
       InvoiceLedger ownLedger(own);
       for (int i = 0; i < kEach; ++i) {
         ownLedger.AddInvoicePayment(kInv, Money::FromWhole(1), "Cash", staff, "");
-        ownLedger.AddInvoiceDetail(kInv, "Copy fee", "2.5", staff, "");
+        ownLedger.AddInvoiceDetail(kInv, "Copy fee", Amount("2.5"), staff, "");
       }
     } catch (const std::exception& error) {
       *failure = QString::fromUtf8(error.what());

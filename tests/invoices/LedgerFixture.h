@@ -14,6 +14,9 @@
 // Failure messages show texts as text.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
+// An amount written as SQL writes it.
+inline Money Amount(const char* text) { return *Money::Parse(QString::fromLatin1(text)); }
+
 // The ledger on a fresh database, with a session of the staff member "jsmith", amounts shown
 // in US dollars, and readers for what the ledger leaves in the four invoice tables.
 class LedgerTest : public testing::Test {
@@ -36,8 +39,6 @@ class LedgerTest : public testing::Test {
     QLocale::setDefault(previousLocale_);
   }
 
-  static Money Amount(const char* text) { return *Money::Parse(QString::fromLatin1(text)); }
-
   // An invoice as the generation run leaves it: its request items added through the ledger
   // before the session row exists, the row with the summed total, then "Invoice Generated".
   void CreateInvoice(int invoice, const QList<std::pair<int, const char*>>& requests) {
@@ -45,7 +46,7 @@ class LedgerTest : public testing::Test {
     Money total;
     for (const auto& [transactionNumber, amount] : requests) {
       ledger.AddInvoiceDetail(QString::number(invoice), QStringLiteral("Transaction"), QString::number(transactionNumber),
-                              QString::fromLatin1(amount), QStringLiteral("Request %1").arg(transactionNumber),
+                              Amount(amount), QStringLiteral("Request %1").arg(transactionNumber),
                               QStringLiteral("ILL-%1").arg(transactionNumber));
       total += Amount(amount);
     }

@@ -19,7 +19,7 @@ class RandomLedger {
                                         "AND PaymentNotes NOT LIKE '(VOID)%'");
     switch (Pick(6)) {
       case 0:
-        ledger_.AddInvoiceDetail(inv, "Fee", RandomAmount().ToSqlText(), "Random fee", "");
+        ledger_.AddInvoiceDetail(inv, "Fee", RandomAmount(), "Random fee", "");
         return "Invoice Modified";
       case 1:
         if (items.isEmpty()) break;
@@ -27,14 +27,14 @@ class RandomLedger {
         return ItemChangeStatus(invoice);
       case 2:
         if (items.isEmpty()) break;
-        ledger_.ModifyInvoiceDetail(inv, items[Pick(items.size())], SometimesZeroingAmount(invoice).ToSqlText());
+        ledger_.ModifyInvoiceDetail(inv, items[Pick(items.size())], SometimesZeroingAmount(invoice));
         return ItemChangeStatus(invoice);
       case 3: {
         if (items.isEmpty()) break;
         const QString item = items[Pick(items.size())];
         const Money oldAmount = *Money::Parse(Scalar(invoice, "InvoiceDetails", "ItemAmount", "DetailNumber = " + item));
         const Money newAmount = Pick(2) == 0 ? oldAmount : RandomAmount();
-        ledger_.ModifyInvoiceDetail(inv, item, "Fee", newAmount.ToSqlText(), "Rewritten", "ILL-" + item);
+        ledger_.ModifyInvoiceDetail(inv, item, "Fee", newAmount, "Rewritten", "ILL-" + item);
         return newAmount == oldAmount ? statusBefore : ItemChangeStatus(invoice);
       }
       case 4:
@@ -47,7 +47,7 @@ class RandomLedger {
         return PaymentStatus(invoice);
       }
     }
-    ledger_.AddInvoiceDetail(inv, "Fee", RandomAmount().ToSqlText(), "Random fee", "");
+    ledger_.AddInvoiceDetail(inv, "Fee", RandomAmount(), "Random fee", "");
     return "Invoice Modified";
   }
 

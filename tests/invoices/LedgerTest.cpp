@@ -34,11 +34,11 @@ void Nothing(InvoiceLedger&) {}
 const LedgerCase kCases[] = {
     {"adding an item raises both totals",
      Nothing,
-     [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", "5.00", "", ""); },
+     [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", Amount("5.00"), "", ""); },
      "105", "45", "Invoice Modified", {"Late fee (1) for $5.00 added", "Invoice Modified"}, StatusDate::Refreshed},
     {"adding to a modified invoice adds no second status line",
      [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Invoice Modified", ""); },
-     [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", "5", "", ""); },
+     [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", ""); },
      "105", "45", "Invoice Modified", {"Late fee (1) for $5.00 added"}, StatusDate::Refreshed},
     {"a payment equal to the balance pays the invoice without a description",
      Nothing,
@@ -77,20 +77,20 @@ const LedgerCase kCases[] = {
      "100", "40", "Invoice Modified", {"Item 999 for $0.00 deleted", "Invoice Modified"}, StatusDate::Refreshed},
     {"changing an amount to the same value still writes status and history",
      Nothing,
-     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "40.00"); },
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", Amount("40.00")); },
      "100", "40", "Invoice Modified", {"Item 500124 amount changed from $40.00 to $40.00", "Invoice Modified"},
      StatusDate::Refreshed},
     {"changing an amount so that nothing is due pays the invoice",
      Nothing,
-     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "0"); },
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", Amount("0")); },
      "60", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
     {"rewriting an item with the same amount touches neither totals nor status",
      Nothing,
-     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", "40", "Corrected title", "ILL-9"); },
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", Amount("40"), "Corrected title", "ILL-9"); },
      "100", "40", "Invoice Generated", {"Item 500124 updated"}, StatusDate::Kept},
     {"rewriting an item with a new amount moves totals and status first",
      Nothing,
-     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", "45.5", "Corrected title", ""); },
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", Amount("45.5"), "Corrected title", ""); },
      "105.5", "45.5", "Invoice Modified",
      {"Item 500124 amount changed from $40.00 to $45.50", "Invoice Modified", "Item 500124 updated"},
      StatusDate::Refreshed},
@@ -165,11 +165,11 @@ TEST_F(LedgerTest, RequestItemsAddedBeforeTheSessionRowLeaveOnlyTheirLines) {
 
 TEST_F(LedgerTest, AddedItemsAreNumberedAfterTheirOwnKindOnly) {
   CreateInvoice(kInvoice, {{98765, "10"}, {98766, "12.5"}});
-  ledger.AddInvoiceDetail(kInv, "Late fee", "2", "", "");
-  ledger.AddInvoiceDetail(kInv, "Postage", "3.25", "Sent twice", "");
+  ledger.AddInvoiceDetail(kInv, "Late fee", Amount("2"), "", "");
+  ledger.AddInvoiceDetail(kInv, "Postage", Amount("3.25"), "Sent twice", "");
   // Another invoice's added items do not count.
   CreateInvoice(2002, {{1, "1"}});
-  ledger.AddInvoiceDetail(QStringLiteral("2002"), "Late fee", "2", "", "");
+  ledger.AddInvoiceDetail(QStringLiteral("2002"), "Late fee", Amount("2"), "", "");
 
   const Dataset items = db.Query(QStringLiteral("SELECT DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
                                                 "ILLNumber, PaymentNumber FROM InvoiceDetails WHERE InvoiceNumber = 1001 "
@@ -208,10 +208,10 @@ TEST_F(LedgerTest, PaymentsAndVoidsShareOneNumberSequence) {
 TEST_F(LedgerTest, QuotesInTypedTextAreStoredAsTyped) {
   session.SessionUsername = QStringLiteral("d'Arcy");
   CreateInvoice(kInvoice, {{7, "80"}});
-  ledger.AddInvoiceDetail(kInv, "Patron's fee", "5", "Mrs O'Hara's copy", "");
+  ledger.AddInvoiceDetail(kInv, "Patron's fee", Amount("5"), "Mrs O'Hara's copy", "");
   ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cheque 'A'", "O'Neil", "It's paid");
   ledger.VoidInvoicePayment(kInv, "1", Money::FromWhole(20), "Wasn't valid");
-  ledger.ModifyInvoiceDetail(kInv, "1", "Patron's fee", "5", "Mr O'Hara's copy", "ILL'1");
+  ledger.ModifyInvoiceDetail(kInv, "1", "Patron's fee", Amount("5"), "Mr O'Hara's copy", "ILL'1");
 
   EXPECT_EQ(db.Scalar("SELECT DetailType || '|' || Citation || '|' || ILLNumber FROM InvoiceDetails "
                       "WHERE InvoiceNumber = 1001 AND DetailNumber = 1"),
@@ -273,7 +273,7 @@ TEST_F(LedgerTest, OneColumnUpdatesTreatAmountsAndNumbersAsSuch) {
 TEST_F(LedgerTest, TestModeWorksOnTheTestTablesOnly) {
   session.SetBillingMode(QStringLiteral("TEST"));
   CreateInvoice(kInvoice, {{7, "80"}});
-  ledger.AddInvoiceDetail(kInv, "Late fee", "5", "", "");
+  ledger.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", "");
   ledger.AddInvoicePayment(kInv, Money::FromWhole(85), "Cash", "", "");
 
   EXPECT_EQ(Invoice(kInvoice).Status, "Paid");
@@ -297,22 +297,22 @@ TEST_F(LedgerTest, RefusesBadInputAndGoneItemsOrPaymentsLeavingTheInvoiceAlone) 
     const char* message;
   };
   const BadCall calls[] = {
-      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "abc", "", ""); },
+      {[](InvoiceLedger& l) { Money::ParseChecked("abc", "item amount"); },
        "The item amount 'abc' is not a valid amount."},
-      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "", "", ""); }, "The item amount '' is not a valid amount."},
-      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "5,00", "", ""); },
+      {[](InvoiceLedger& l) { Money::ParseChecked("", "item amount"); }, "The item amount '' is not a valid amount."},
+      {[](InvoiceLedger& l) { Money::ParseChecked("5,00", "item amount"); },
        "The item amount '5,00' is not a valid amount."},
-      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "1; DELETE FROM InvoiceDetails", "5", "", ""); },
+      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "1; DELETE FROM InvoiceDetails", Amount("5"), "", ""); },
        "The detail number '1; DELETE FROM InvoiceDetails' is not a whole number."},
       {[](InvoiceLedger& l) { l.AddInvoicePayment("1001 OR 1=1", Money::FromWhole(1), "", "", ""); },
        "The invoice number '1001 OR 1=1' is not a whole number."},
       {[](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, ""); }, "The detail number '' is not a whole number."},
-      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "7", "12.5x"); },
+      {[](InvoiceLedger& l) { Money::ParseChecked("12.5x", "item amount"); },
        "The item amount '12.5x' is not a valid amount."},
-      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "7", "Transaction", "ten", "", ""); },
+      {[](InvoiceLedger& l) { Money::ParseChecked("ten", "item amount"); },
        "The item amount 'ten' is not a valid amount."},
-      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", "12.5"); }, "Item 8 of invoice 1001 no longer exists."},
-      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", "Fee", "12.5", "", ""); },
+      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", Amount("12.5")); }, "Item 8 of invoice 1001 no longer exists."},
+      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", "Fee", Amount("12.5"), "", ""); },
        "Item 8 of invoice 1001 no longer exists."},
       {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "2", Money::FromWhole(10), ""); },
        "Payment 2 of invoice 1001 cannot be voided."},
@@ -363,8 +363,8 @@ TEST_F(LedgerTest, LogsEachStepOnTheMainFormsLogger) {
   props.close();
 
   ConfigureLoggingFrom(properties);
-  ledger.AddInvoiceDetail(kInv, "Late fee", "5", "", "");
-  ledger.ModifyInvoiceDetail(kInv, "1", "7.50");
+  ledger.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", "");
+  ledger.ModifyInvoiceDetail(kInv, "1", Amount("7.50"));
   ConfigureLoggingFrom(QString());
 
   QFile log(logFile);
@@ -378,7 +378,7 @@ TEST_F(LedgerTest, LogsEachStepOnTheMainFormsLogger) {
                 "[DEBUG] Inserting InvoiceTracking entry",
                 "[DEBUG] Processing conditional invoice tracking update if status does not match InvoiceSession Status",
                 "[INFO] Updating InvoiceSession Status for Invoice 1001: Invoice Modified",
-                "[DEBUG] Updating InvoiceDetails [InvNo: 1001 / Detail: 1] ItemAmount: 7.50",
+                "[DEBUG] Updating InvoiceDetails [InvNo: 1001 / Detail: 1] ItemAmount: 7.5",
                 "[DEBUG] Updating InvoiceSession [InvNo: 1001] BalanceDue: 67.5",
                 "[DEBUG] Updating InvoiceSession [InvNo: 1001] TotalAmount: 67.5",
                 "[INFO] [InvoiceTracking Update] Invoice 1001 - Status: Invoice Modified / Detail: Item 1 amount changed "
