@@ -41,7 +41,7 @@ void SetOperatingMode(Session& session) {
 
 StaffAccess ReadStaffAccess(Session& session) {
   Query query(session.Connection);
-  query.SQL.Add(QStringLiteral("SELECT * FROM Staff WHERE Username = '%1'").arg(StaffUsernameText(session.SessionUsername)));
+  query.SQL.Add(StaffRowStatement(session.SessionUsername, StaffLiteral::Plain));
   query.Open();
   const QString yes = QStringLiteral("Yes");
   StaffAccess access;
@@ -55,3 +55,8 @@ StaffAccess ReadStaffAccess(Session& session) {
 }
 
 QString StaffUsernameText(const QString& username) { return EscapeSQLQuotes(username, true); }
+
+QString StaffRowStatement(const QString& username, StaffLiteral literal) {
+  return QStringLiteral("SELECT * FROM Staff WHERE Username = %1'%2'")
+      .arg(literal == StaffLiteral::National ? QStringLiteral("N") : QString(), StaffUsernameText(username));
+}

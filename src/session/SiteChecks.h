@@ -34,3 +34,8 @@ StaffAccess ReadStaffAccess(Session& session);
 // A staff user name as it goes between apostrophes in the Staff statements: apostrophes,
 // back quotes and double quotes doubled, so the logon and the access check find the same row.
 QString StaffUsernameText(const QString& username);
+
+// The one statement that finds a staff member's row: "SELECT * FROM Staff WHERE Username = "
+// with the name as a national (N'...') or a plain ('...') literal.
+enum class StaffLiteral { National, Plain };
+QString StaffRowStatement(const QString& username, StaffLiteral literal);

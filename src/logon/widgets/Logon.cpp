@@ -1,11 +1,6 @@
 #include "logon/widgets/Logon.h"
 
-#include "session/Session.h"
-#include "session/SiteChecks.h"
-#include "logon/DM.h"
 #include "data/Error.h"
-#include "logon/LogonSettings.h"
-#include "logon/Password.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "platform/widgets/CommandGuard.h"
@@ -42,16 +37,10 @@ QPixmap ApplicationImage() {
   painter.drawPolyline(QPolygonF({QPointF(24, 34), QPointF(31, 41), QPointF(44, 24)}));
   return image;
 }
-
-// Closes a query when the click handler leaves, whichever way it leaves.
-struct CloseOnExit {
-  Query& query;
-  ~CloseOnExit() { query.Close(); }
-};
 }  // namespace
 
 TLogonForm::TLogonForm(Session& session, TVarnelDM& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), FSession(session), FDM(dm) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), FLogon(session, dm) {
   setObjectName(QStringLiteral("LogonForm"));
   setWindowTitle(QStringLiteral("Tallyvex Logon"));
   BuildLayout();
@@ -168,23 +157,18 @@ bool TLogonForm::FormShow() {
   LoadRememberMe();
   if (chkRememberMe->isChecked()) LoadLastUsername();
 
-  FSession.SharedServer = ReadSharedServerSupport();
+  const bool shared = FLogon.ReadSharedServerSupport();
+  const QStringList sites = FLogon.SiteNames();
   cbLogonSite->clear();
-  if (FSession.SharedServer) {
-    TLogonAccountList& accounts = FDM.LogonSettings()->LogonAccounts();
-    if (accounts.Count() == 0) {
-      CurrentUi().MessageBox(this,
-                             QStringLiteral("Shared server configuration requires at least one account in logon settings."),
-                             QStringLiteral("Shared Server Configuration Error"), MsgIcon::Error);
-      done(QDialog::Rejected);
-      return false;
-    }
-    for (int i = 0; i < accounts.Count(); ++i) cbLogonSite->addItem(accounts.Items(i)->Username);
-    cbLogonSite->setEnabled(true);
-  } else {
-    cbLogonSite->addItem(QStringLiteral("ILL"));
-    cbLogonSite->setEnabled(false);
+  if (sites.isEmpty()) {
+    CurrentUi().MessageBox(this,
+                           QStringLiteral("Shared server configuration requires at least one account in logon settings."),
+                           QStringLiteral("Shared Server Configuration Error"), MsgIcon::Error);
+    done(QDialog::Rejected);
+    return false;
   }
+  cbLogonSite->addItems(sites);
+  cbLogonSite->setEnabled(shared);
   cbLogonSite->setCurrentIndex(0);
   return true;
 }
@@ -212,39 +196,13 @@ void TLogonForm::SaveRememberMe() {
 
 void TLogonForm::SaveLastUsername() { Settings::UserVarnelKey()->setValue(kLastUsername, txtUsername->text()); }
 
-bool TLogonForm::ReadSharedServerSupport() {
-  Query& customization = FDM.QCustomization;
-  customization.Close();
-  customization.SQL.Clear();
-  customization.SQL.Add(QStringLiteral("SELECT * FROM Customization WHERE CustKey = N'SharedServerSupport'"));
-  customization.Open();
-  const bool shared = !customization.Eof() &&
-                      customization.FieldByName(QStringLiteral("Value")).AsString().toUpper() == QLatin1String("YES");
-  customization.Close();
-  return shared;
-}
-
 void TLogonForm::UpdateOKEnabled() {
   btnOK->setEnabled(!txtUsername->text().trimmed().isEmpty() && !txtPassword->text().trimmed().isEmpty());
 }
 
 bool TLogonForm::SwitchSite(const QString& site) {
-  TLogonSettings& settings = *FDM.LogonSettings();
-  const TLogonAccount* current = settings.SelectedLogonAccount();
-  if (site == (current ? current->Username : QString())) return true;
-
-  DatabaseConnection& connection = FDM.VarnelConnection;
-  connection.Close();
-  TLogonAccountList& accounts = settings.LogonAccounts();
-  for (int i = 0; i < accounts.Count(); ++i) {
-    if (accounts.Items(i)->Username == site) {
-      settings.SetSelectedLogonAccount(accounts.Items(i));
-      break;
-    }
-  }
-  connection.ConnectionString = settings.ConnectionString();
   try {
-    connection.Open();
+    FLogon.SwitchSite(site);
   } catch (const AppError& error) {
     CurrentUi().MessageBox(nullptr, QStringLiteral("Unable to connect to database:\r\n\r\n") + error.Message(),
                            QStringLiteral("Tallyvex"), MsgIcon::Error);
@@ -265,33 +223,18 @@ void TLogonForm::btnOKClick() {
   if (cbLogonSite->isEnabled() && !SwitchSite(site)) return;
 
   // The user name is looked up exactly as typed, blanks included.
-  const QString username = txtUsername->text();
-  Query qryStaff(FDM.VarnelConnection);
-  CloseOnExit closeStaff{qryStaff};
-  qryStaff.SQL.Add(QStringLiteral("SELECT * FROM Staff WHERE Username = N'%1'").arg(StaffUsernameText(username)));
-  qryStaff.SQL.Add(QStringLiteral(" AND (TallyvexAccessBorrowing = N'Yes'"));
-  qryStaff.SQL.Add(QStringLiteral(" OR TallyvexAccessDocDel = N'Yes' "));
-  qryStaff.SQL.Add(QStringLiteral(" OR TallyvexAccessLending = N'Yes') "));
-  qryStaff.Open();
-
-  if (qryStaff.Eof()) {
-    ShowLogonError(QStringLiteral("Access Denied"), txtUsername);
-    return;
+  switch (FLogon.CheckStaff(txtUsername->text(), txtPassword->text(), site)) {
+    case StaffLogon::Verdict::AccessDenied:
+      ShowLogonError(QStringLiteral("Access Denied"), txtUsername);
+      return;
+    case StaffLogon::Verdict::InvalidPassword:
+      ShowLogonError(QStringLiteral("Invalid Password"), txtPassword);
+      return;
+    case StaffLogon::Verdict::Accepted:
+      break;
   }
-  const QString staffSite = qryStaff.FieldByName(QStringLiteral("NVTGC")).AsString();
-  if (staffSite != site && staffSite != QLatin1String("ALL")) {
-    ShowLogonError(QStringLiteral("Access Denied"), txtUsername);
-    return;
-  }
-  if (HashPassword(txtPassword->text()) != qryStaff.FieldByName(QStringLiteral("Password")).AsString()) {
-    ShowLogonError(QStringLiteral("Invalid Password"), txtPassword);
-    return;
-  }
-
   SaveRememberMe();
   if (chkRememberMe->isChecked()) SaveLastUsername();
-  FSession.SessionUsername = username;
-  FSession.SessionNVTGC = site;
   done(QDialog::Accepted);
 }
 

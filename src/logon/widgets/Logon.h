@@ -1,4 +1,6 @@
 #pragma once
+#include "logon/StaffLogon.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -43,14 +45,12 @@ class TLogonForm : public QDialog {
   void LoadLastUsername();
   void SaveRememberMe();
   void SaveLastUsername();
-  bool ReadSharedServerSupport();
   // Reconnects with the chosen site's login when it is not the one in use; false (after
   // the message, with the dialog ended) when that login cannot connect.
   bool SwitchSite(const QString& site);
   void ShowLogonError(const QString& text, QWidget* focus);
 
-  Session& FSession;
-  TVarnelDM& FDM;
+  StaffLogon FLogon;
 
   QLabel* imgApplication;
   QLabel* lblApplicationName;
