@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "tools/DemoData.h"
+#include "tools/DemoHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,6 +308,7 @@ void WriteDemoSite(const QString& databasePath) {
   WriteSchedules(database);
   const QDate firstDay = WriteRequests(database, today);
   WriteReports(database, firstDay, today);
+  WriteDemoHistory(database, today);
   transaction.Commit();
 }
 

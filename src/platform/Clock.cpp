@@ -1,6 +1,5 @@
 #include "platform/Clock.h"
 
-#include <optional>
 
 namespace Clock {
 namespace {
@@ -14,5 +13,9 @@ QDateTime Now() { return Fixed() ? *Fixed() : QDateTime::currentDateTime(); }
 QDate Today() { return Now().date(); }
 void SetFixed(const QDateTime& moment) { Fixed() = moment; }
 void Reset() { Fixed().reset(); }
+
+FixedScope::FixedScope(const QDateTime& moment) : previous_(Fixed()) { Fixed() = moment; }
+FixedScope::~FixedScope() { Fixed() = previous_; }
+void FixedScope::Set(const QDateTime& moment) { Fixed() = moment; }
 
 }  // namespace Clock

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -408,6 +409,59 @@ TEST(DemoSiteFile, AFailedFillRemovesTheDatabaseFile) {
   EXPECT_NE(RunInitDb({path, QStringLiteral("--demo")}, &message), 0);
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(message.contains(path)) << message.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's past was written by the generation run and the ledger: two sessions a process
+// type, invoices in every state, and figures that hold together as the program keeps them.
+TEST_F(DemoSiteTest, TwoEarlierMonthsAreInvoicedInEveryStateAndTheirFiguresHoldTogether) {
+  for (const char* processType : {"Borrowing", "Doc Del", "Lending"}) {
+    SCOPED_TRACE(processType);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT BeginDate) FROM InvoiceSessions WHERE ProcessType = N'%1'")
+                         .arg(QLatin1String(processType))),
+              QStringLiteral("2"));
+    // This month's charges are still waiting.
+    EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM Billing b, Transactions t WHERE b.TransactionNumber = "
+                                    "t.TransactionNumber AND t.ProcessType = N'%1' AND t.InvoiceNumber IS NULL AND "
+                                    "b.BillingDate >= %2")
+                         .arg(QLatin1String(processType), Date(QDate(2026, 3, 1)))),
+              QStringLiteral("0"));
+  }
+
+  const Dataset invoices = Query(QStringLiteral(
+      "SELECT i.InvoiceNumber, i.TotalAmount, i.BalanceDue, i.Status, "
+      " (SELECT IFNULL(SUM(d.ItemAmount), 0) FROM InvoiceDetails d WHERE d.InvoiceNumber = i.InvoiceNumber) AS Items, "
+      " (SELECT IFNULL(SUM(p.PaymentAmount), 0) FROM InvoicePayments p WHERE p.InvoiceNumber = i.InvoiceNumber) AS Paid "
+      "FROM InvoiceSessions i"));
+  QSet<QString> statuses;
+  for (int r = 0; r < invoices.RowCount(); ++r) {
+    SCOPED_TRACE(Text(invoices, r, QStringLiteral("InvoiceNumber")).toStdString());
+    const Money total = AmountOf(invoices, r, QStringLiteral("TotalAmount"));
+    const Money balance = AmountOf(invoices, r, QStringLiteral("BalanceDue"));
+    const QString status = Text(invoices, r, QStringLiteral("Status"));
+    statuses.insert(status);
+    EXPECT_EQ(total, AmountOf(invoices, r, QStringLiteral("Items")));
+    EXPECT_EQ(balance, total - AmountOf(invoices, r, QStringLiteral("Paid")));
+    if (status == QLatin1String("Paid")) EXPECT_EQ(balance, Money());
+    if (status == QLatin1String("Partial Payment")) EXPECT_GT(balance, Money());
+    if (status == QLatin1String("Overpaid")) EXPECT_LT(balance, Money());
+  }
+  EXPECT_EQ(statuses, (QSet<QString>{QStringLiteral("Paid"), QStringLiteral("Partial Payment"), QStringLiteral("Overpaid"),
+                                     QStringLiteral("Invoice Modified"), QStringLiteral("Cancelled"),
+                                     QStringLiteral("Invoice Generated")}));
+
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions t WHERE t.InvoiceNumber IS NOT NULL AND NOT "
+                                  "EXISTS (SELECT 1 FROM InvoiceSessions i WHERE i.InvoiceNumber = t.InvoiceNumber)")),
+            QStringLiteral("0"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoicePayments WHERE PaymentNotes LIKE '(VOID)%'")),
+            QStringLiteral("1"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Postage'")),
+            QStringLiteral("1"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Credit' AND ItemAmount < 0")),
+            QStringLiteral("1"));
 }
 
 }  // namespace
