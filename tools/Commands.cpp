@@ -4,10 +4,10 @@
 #include "data/Error.h"
 #include "logon/LogonSettingsFile.h"
 #include "logon/Password.h"
+#include "tools/CommandOptions.h"
 #include "tools/DemoSite.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <cstdio>
 
 namespace {
@@ -34,52 +34,6 @@ const char kUsage[] =
     "  hash-password [PASSWORD]\n"
     "      Prints the password's hash as the Staff table stores it. Without PASSWORD the\n"
     "      first line of the standard input is hashed.\n";
-
-// The options of one command: "--name VALUE" or "--name=VALUE" for the names that take a
-// value, "--name" alone for flags, and the rest as positional arguments.
-struct ParsedOptions {
-  QStringList positional;
-  QList<QPair<QString, QString>> values;  // name and value, in the order given
-  QSet<QString> flags;
-  QString error;  // set when the arguments do not fit
-
-  QStringList All(const QString& name) const {
-    QStringList all;
-    for (const auto& [key, value] : values)
-      if (key == name) all << value;
-    return all;
-  }
-  QString Value(const QString& name) const { return All(name).value(0); }
-};
-
-ParsedOptions ParseOptions(const QStringList& args, const QStringList& valueNames, const QStringList& flagNames) {
-  ParsedOptions parsed;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    if (!arg.startsWith(QLatin1String("--"))) {
-      parsed.positional << arg;
-      continue;
-    }
-    const qsizetype equals = arg.indexOf(QLatin1Char('='));
-    const QString name = arg.mid(2, equals < 0 ? -1 : equals - 2);
-    if (flagNames.contains(name) && equals < 0) {
-      parsed.flags.insert(name);
-    } else if (valueNames.contains(name)) {
-      if (equals >= 0) {
-        parsed.values.append({name, arg.mid(equals + 1)});
-      } else if (i + 1 < args.size()) {
-        parsed.values.append({name, args[++i]});
-      } else {
-        parsed.error = QStringLiteral("option --%1 needs a value").arg(name);
-        return parsed;
-      }
-    } else {
-      parsed.error = QStringLiteral("unknown option ") + arg;
-      return parsed;
-    }
-  }
-  return parsed;
-}
 
 int UsageError(QTextStream& err, const QString& command, const QString& problem) {
   err << command << ": " << problem << "\n" << kUsage;

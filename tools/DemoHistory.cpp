@@ -7,52 +7,13 @@
 #include "generation/GenerationRun.h"
 #include "invoices/Ledger.h"
 #include "platform/Clock.h"
-#include "platform/Ui.h"
 #include "session/InvoiceStatus.h"
 #include "session/Session.h"
+#include "tools/ConsoleUi.h"
 
 #include <QStringList>
 
 namespace {
-
-// Nobody answers while the demo is written: any message the program's operations would show
-// stops the demo with that message.
-class NobodyThereUi : public Ui {
- public:
-  MsgResult MessageBox(QWidget*, const QString& text, const QString& caption, MsgIcon, MsgButtons) override {
-    throw AppError(QStringLiteral("%1: %2").arg(caption, text));
-  }
-  std::optional<QString> InputBox(const QString&, const QString& prompt, const QString&) override {
-    throw AppError(prompt);
-  }
-  QString SaveFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
-    throw AppError(caption);
-  }
-  QString OpenFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
-    throw AppError(caption);
-  }
-  bool OpenDocument(const QString&) override { return false; }
-  int PrinterCount() override { return 0; }
-  void PrinterSetup(QWidget*) override {}
-  void ProcessEvents() override {}
-};
-
-// Puts the user interface back however the history ends.
-class BorrowedUi {
- public:
-  explicit BorrowedUi(Ui* ui) {
-    try {
-      previous_ = &CurrentUi();
-    } catch (const std::exception&) {
-      previous_ = nullptr;  // none set: the command-line tool
-    }
-    SetCurrentUi(ui);
-  }
-  ~BorrowedUi() { SetCurrentUi(previous_); }
-
- private:
-  Ui* previous_ = nullptr;
-};
 
 QDate FirstOfMonth(const QDate& day, int monthsBack) { return QDate(day.year(), day.month(), 1).addMonths(-monthsBack); }
 
@@ -112,8 +73,9 @@ QString FirstWithBalance(Session& session, const QStringList& invoices) {
 }  // namespace
 
 void WriteDemoHistory(DatabaseConnection& database, const QDate& today) {
-  NobodyThereUi nobody;
-  BorrowedUi borrowed(&nobody);
+  QTextStream err(stderr);
+  ConsoleUi console(err);
+  const CurrentUiScope ui(console);
   Clock::FixedScope clock(Clock::Now());
   Session session(database);
   session.SessionUsername = QStringLiteral("demo");

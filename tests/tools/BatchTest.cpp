@@ -1,0 +1,177 @@
+// The batch jobs on the demo site: they log on and refuse as the window does, and write what
+// the window's own operations write.
+#include "data/DatabaseConnection.h"
+#include "data/Error.h"
+#include "generation/BillingPeriod.h"
+#include "generation/GenerationRun.h"
+#include "invoices/Ledger.h"
+#include "logon/LogonSettingsFile.h"
+#include "logon/Password.h"
+#include "platform/Clock.h"
+#include "platform/widgets/ScriptedUi.h"
+#include "session/Session.h"
+#include "support/TestEnvironment.h"
+#include "tools/Batch.h"
+#include "tools/Commands.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An existing embedded database, opened as the program opens it.
+std::unique_ptr<DatabaseConnection> OpenDatabase(const QString& path) {
+  auto connection = std::make_unique<DatabaseConnection>();
+  connection->ConnectionString = QStringLiteral("Data Source=sqlite:") + path;
+  connection->Open();
+  return connection;
+}
+
+class BatchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    database_ = InHome(QStringLiteral("demo.db"));
+    QString ignored;
+    QTextStream out(&ignored);
+    ASSERT_EQ(RunAdminCommand({QStringLiteral("init-db"), database_, QStringLiteral("--demo")}, out, out), 0);
+    LogonSettingsContent content;
+    content.DataSource = QStringLiteral("sqlite:") + database_;
+    content.InitialCatalog = QStringLiteral("Demo");
+    WriteLogonSettingsFile(logon_, content);
+  }
+
+  struct Result {
+    int code;
+    QString out;
+    QString err;
+  };
+  Result Batch(QStringList args, const QString& password = QStringLiteral("demo")) {
+    args << QStringLiteral("--logon") << logon_ << QStringLiteral("--user") << QStringLiteral("demo")
+         << QStringLiteral("--password-stdin");
+    QString input = password + QLatin1Char('\n');
+    QTextStream in(&input);
+    Result result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.code = RunBatchCommand(args, in, out, err);
+    return result;
+  }
+
+  // Everything the run writes, in a stable order.
+  QString Invoices(const QString& path) {
+    const auto db = OpenDatabase(path);
+    QStringList rows;
+    for (const char* sql :
+         {"SELECT * FROM InvoiceSessions ORDER BY InvoiceNumber", "SELECT * FROM InvoiceDetails ORDER BY 1, 2",
+          "SELECT * FROM InvoiceTracking ORDER BY 1, 2, 3", "SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1"}) {
+      const Dataset data = db->Run(QString::fromLatin1(sql)).data;
+      for (const auto& row : data.rows) {
+        QStringList values;
+        for (const QVariant& v : row) values << v.toString();
+        rows << values.join(QLatin1Char('|'));
+      }
+    }
+    return rows.join(QLatin1Char('\n'));
+  }
+
+  QString database_;
+  QString logon_ = InHome(QStringLiteral("Logon.dbc"));
+};
+
+TEST_F(BatchTest, GenerateWritesWhatTheWindowsRunWritesAndADryRunWritesNothing) {
+  const QString before = Invoices(database_);
+  const Result dry = Batch({QStringLiteral("generate"), QStringLiteral("Borrowing"), QStringLiteral("--dry-run")});
+  ASSERT_EQ(dry.code, 0) << dry.err.toStdString();
+  EXPECT_EQ(dry.out, QStringLiteral("Borrowing period: 2026-03-01 to 2026-03-09\nPending: 3 invoices, 53.80\n"
+                                    "Dry run: nothing was written.\n"));
+  EXPECT_EQ(Invoices(database_), before);
+
+  // The window's own operation on a copy of the same site.
+  const QString copy = InHome(QStringLiteral("window.db"));
+  ASSERT_TRUE(QFile::copy(database_, copy));
+  {
+    const auto db = OpenDatabase(copy);
+    ScriptedUi ui;
+    SetCurrentUi(&ui);
+    Session session(*db);
+    session.SessionUsername = QStringLiteral("demo");
+    session.CurrentProcessType = ProcessType::Borrowing();
+    InvoiceLedger ledger(session);
+    const PeriodDates period = BillingPeriod(session).FirstPeriod();
+    ASSERT_TRUE(GenerationRun(session, ledger).GenerateInvoices(period.Begin, period.End));
+    SetCurrentUi(nullptr);
+  }
+
+  const Result run = Batch({QStringLiteral("generate"), QStringLiteral("borrowing")});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.endsWith(QStringLiteral("Generated 3 invoices (13, 14, 15), total 53.80\n"))) << run.out.toStdString();
+  EXPECT_EQ(Invoices(database_), Invoices(copy));
+  EXPECT_NE(Invoices(database_), before);
+}
+
+TEST_F(BatchTest, RefusalsStopWithTheirMessageAndNothingIsWritten) {
+  const auto db = OpenDatabase(database_);
+  DatabaseConnection& site = *db;
+  site.Run(QStringLiteral("INSERT INTO Staff (Username, Password, NVTGC, TallyvexAccessBorrowing, TallyvexAccessDocDel, "
+                          "TallyvexAccessLending) VALUES (N'lender', N'%1', N'ILL', N'No', N'No', N'Yes')")
+               .arg(HashPassword(QStringLiteral("pw"))));
+  const QString before = Invoices(database_);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    QStringList args;
+    QString password;
+    int code;
+    const char* message;
+  };
+  const QStringList generate = {QStringLiteral("generate"), QStringLiteral("Borrowing")};
+  const Case cases[] = {
+      {"wrong password", [] {}, generate, QStringLiteral("nope"), 1, "Invalid Password"},
+      {"no access to the process type", [] {},
+       generate + QStringList{QStringLiteral("--user"), QStringLiteral("lender")}, QStringLiteral("pw"), 1,
+       "You do not have access to Borrowing."},
+      {"an end date of today", [] {}, generate + QStringList{QStringLiteral("--end"), QStringLiteral("2026-03-10")},
+       QStringLiteral("demo"), 1, "The end date must be before today's date."},
+      {"unknown process type", [] {}, {QStringLiteral("generate"), QStringLiteral("Loans")}, QStringLiteral("demo"), 2,
+       "unknown process type"},
+      {"EFTS", [] {}, {QStringLiteral("generate"), QStringLiteral("EFTS")}, QStringLiteral("demo"), 2, "not invoiced"},
+      // The site's own settings last: each stays as its case leaves it.
+      {"test mode", [&] { site.Run(QStringLiteral("UPDATE Customization SET Value = N'No' WHERE CustKey = N'TallyvexLive'")); },
+       generate, QStringLiteral("demo"), 1, "TEST mode"},
+      {"version mismatch",
+       [&] {
+         site.Run(QStringLiteral("UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'TallyvexLive'"));
+         site.Run(QStringLiteral("UPDATE Customization SET Value = N'0.0.0.1' WHERE CustKey = N'VersionTallyvex'"));
+       },
+       generate, QStringLiteral("demo"), 1, "version does not match"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    const Result result = Batch(c.args, c.password);
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_TRUE(result.err.contains(QLatin1String(c.message))) << result.err.toStdString();
+    EXPECT_EQ(Invoices(database_), before);
+  }
+}
+
+TEST_F(BatchTest, APasswordFileOthersMayReadIsRefused) {
+  const QString file = InHome(QStringLiteral("password"));
+  WriteBytes(file, "demo\n");
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+  QString output;
+  QString input;
+  QTextStream in(&input);
+  QTextStream out(&output);
+  const QStringList args = {QStringLiteral("generate"), QStringLiteral("Lending"), QStringLiteral("--dry-run"),
+                            QStringLiteral("--logon"), logon_, QStringLiteral("--user"), QStringLiteral("demo"),
+                            QStringLiteral("--password-file"), file};
+  EXPECT_EQ(RunBatchCommand(args, in, out, out), 1);
+  EXPECT_TRUE(output.contains(QStringLiteral("may be read by others"))) << output.toStdString();
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  output.clear();
+  EXPECT_EQ(RunBatchCommand(args, in, out, out), 0) << output.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "tools/Batch.h"
+
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "generation/BillingPeriod.h"
+#include "generation/GenerationRun.h"
+#include "invoices/Ledger.h"
+#include "logon/DM.h"
+#include "logon/StaffLogon.h"
+#include "platform/Clock.h"
+#include "session/Session.h"
+#include "session/SiteChecks.h"
+#include "tools/CommandOptions.h"
+#include "tools/ConsoleUi.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+const char kUsage[] =
+    "usage: tallyvex-batch COMMAND [OPTIONS] LOGON-OPTIONS\n"
+    "\n"
+    "  generate PROCESS-TYPE [--end YYYY-MM-DD] [--dry-run]\n"
+    "      Generates the invoices of the current billing period of Borrowing, \"Document\n"
+    "      Delivery\" or Lending, from the day after the last session to --end (default:\n"
+    "      yesterday). Prints the period, the pending figures and the new invoices;\n"
+    "      --dry-run prints what would be generated and writes nothing.\n"
+    "\n"
+    "  Logon options (every command):\n"
+    "    --user NAME               the staff member's user name\n"
+    "    --password-stdin          read the password from the first line of standard input\n"
+    "    --password-file FILE      read it from FILE, which only its owner may read\n"
+    "    --logon FILE              the logon settings file (default: Logon.dbc beside the\n"
+    "                              program, as the window finds it)\n"
+    "    --site SITE               the site of a shared server\n"
+    "    --allow-test-mode         run on a site in TEST mode too\n"
+    "\n"
+    "Exit codes: 0 done, 1 refused or failed, 2 usage.\n";
+
+const QStringList kLogonValues = {QStringLiteral("user"), QStringLiteral("password-file"), QStringLiteral("logon"),
+                                  QStringLiteral("site")};
+const QStringList kLogonFlags = {QStringLiteral("password-stdin"), QStringLiteral("allow-test-mode")};
+
+struct UsageProblem {
+  QString text;
+};
+
+// A refusal: the command stops with this message and exit code 1.
+AppError Refused(const QString& text) { return AppError(text); }
+
+QString ReadPassword(const ParsedOptions& options, QTextStream& in) {
+  const bool fromStdin = options.flags.contains(QStringLiteral("password-stdin"));
+  const QString file = options.Value(QStringLiteral("password-file"));
+  if (fromStdin == !file.isEmpty())
+    throw UsageProblem{QStringLiteral("give the password with exactly one of --password-stdin and --password-file")};
+  if (fromStdin) return in.readLine();
+  const QFileInfo info(file);
+  if (!info.isFile()) throw Refused(QStringLiteral("The password file %1 does not exist.").arg(file));
+#ifndef Q_OS_WIN
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther;
+  if (info.permissions() & others)
+    throw Refused(QStringLiteral("The password file %1 may be read by others; allow only its owner (chmod 600).").arg(file));
+#endif
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) throw Refused(QStringLiteral("The password file %1 cannot be read.").arg(file));
+  return QString::fromUtf8(f.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+}
+
+// The process type a command names, in any of its spellings, letter case aside.
+ProcessType ProcessTypeNamed(const QString& name) {
+  for (const ProcessType type : ProcessType::All())
+    for (const QString& spelling : {type.Word(), type.DisplayName(), type.KeyName()})
+      if (spelling.compare(name, Qt::CaseInsensitive) == 0) return type;
+  throw UsageProblem{QStringLiteral("unknown process type \"%1\"").arg(name)};
+}
+
+// A staff member logged on to the site as the window's start-up does it.
+class BatchLogon {
+ public:
+  BatchLogon(const ParsedOptions& options, QTextStream& in) {
+    const QString username = options.Value(QStringLiteral("user"));
+    if (username.isEmpty()) throw UsageProblem{QStringLiteral("--user is missing")};
+    const QString password = ReadPassword(options, in);
+
+    dm_.InitializeLogonSettings(options.Value(QStringLiteral("logon")));
+    try {
+      dm_.VarnelConnection.Open();
+    } catch (const AppError& error) {
+      throw Refused(QStringLiteral("Unable to connect to database: ") + error.Message());
+    }
+    session_ = std::make_unique<Session>(dm_.VarnelConnection);
+    if (!VersionAccepted(*session_, ClientVersion()))
+      throw Refused(QStringLiteral("The program's version does not match the site's."));
+
+    StaffLogon logon(*session_, dm_);
+    const bool shared = logon.ReadSharedServerSupport();
+    const QStringList sites = logon.SiteNames();
+    QString site = options.Value(QStringLiteral("site"));
+    if (site.isEmpty()) {
+      if (shared && sites.size() != 1) throw UsageProblem{QStringLiteral("this database serves several sites: give --site")};
+      site = sites.value(0);
+    } else if (!sites.contains(site)) {
+      throw Refused(QStringLiteral("The site %1 is not one of this database's sites (%2).").arg(site, sites.join(QStringLiteral(", "))));
+    }
+    if (shared) logon.SwitchSite(site);
+    switch (logon.CheckStaff(username, password, site)) {
+      case StaffLogon::Verdict::AccessDenied: throw Refused(QStringLiteral("Access Denied"));
+      case StaffLogon::Verdict::InvalidPassword: throw Refused(QStringLiteral("Invalid Password"));
+      case StaffLogon::Verdict::Accepted: break;
+    }
+
+    SetOperatingMode(*session_);
+    if (session_->BillingMode != QLatin1String("LIVE") && !options.flags.contains(QStringLiteral("allow-test-mode")))
+      throw Refused(QStringLiteral("The site is in TEST mode; give --allow-test-mode to work on its test tables."));
+    access_ = ReadStaffAccess(*session_);
+  }
+
+  Session& session() { return *session_; }
+
+  // Makes the process type current once the staff member may bill it.
+  void Choose(ProcessType type) {
+    const bool allowed = (type == ProcessType::Borrowing() && access_.Borrowing) ||
+                         (type == ProcessType::DocDel() && access_.DocDel) ||
+                         (type == ProcessType::Lending() && access_.Lending) || (type.IsEFTS() && access_.EFTS);
+    if (!allowed) throw Refused(QStringLiteral("You do not have access to %1.").arg(type.DisplayName()));
+    session_->CurrentProcessType = type;
+  }
+
+ private:
+  TVarnelDM dm_;
+  std::unique_ptr<Session> session_;
+  StaffAccess access_;
+};
+
+QString IsoDay(const QDate& day) { return day.toString(Qt::ISODate); }
+
+int Generate(const QStringList& args, QTextStream& in, QTextStream& out) {
+  const ParsedOptions options =
+      ParseOptions(args, kLogonValues + QStringList{QStringLiteral("end")}, kLogonFlags + QStringList{QStringLiteral("dry-run")});
+  if (!options.error.isEmpty()) throw UsageProblem{options.error};
+  if (options.positional.size() != 1) throw UsageProblem{QStringLiteral("give exactly one PROCESS-TYPE")};
+  const ProcessType type = ProcessTypeNamed(options.positional[0]);
+  if (type.IsEFTS()) throw UsageProblem{QStringLiteral("EFTS charges are not invoiced")};
+  QDate end;
+  if (!options.Value(QStringLiteral("end")).isEmpty()) {
+    end = QDate::fromString(options.Value(QStringLiteral("end")), Qt::ISODate);
+    if (!end.isValid()) throw UsageProblem{QStringLiteral("--end takes a date as YYYY-MM-DD")};
+  }
+
+  BatchLogon logon(options, in);
+  Session& session = logon.session();
+  logon.Choose(type);
+
+  BillingPeriod period(session);
+  const PeriodDates first = period.FirstPeriod();
+  if (end.isValid()) {
+    const QString refusal = BillingPeriod::EndDateRefusal(first.Begin, end, Clock::Today());
+    if (!refusal.isEmpty()) throw Refused(refusal);
+  } else {
+    end = first.End;
+  }
+  out << type.DisplayName() << " period: " << IsoDay(first.Begin) << " to " << IsoDay(end) << Qt::endl;
+  const TCurrentEntry pending = first.NothingToInvoice ? TCurrentEntry() : period.GetPendingInvoices(first.Begin, end);
+  out << "Pending: " << pending.InvoicesPending << " invoices, " << pending.InvoicesPendingBalanceDue.ToFixed2()
+      << Qt::endl;
+  if (options.flags.contains(QStringLiteral("dry-run"))) {
+    out << "Dry run: nothing was written." << Qt::endl;
+    return 0;
+  }
+  if (pending.InvoicesPending == 0) {
+    out << "Nothing to generate." << Qt::endl;
+    return 0;
+  }
+
+  InvoiceLedger ledger(session);
+  GenerationRun run(session, ledger);
+  if (!run.GenerateInvoices(first.Begin, end)) return 1;  // the run has said why
+  const Dataset invoices = run.LoadGeneratedInvoices(first.Begin, end);
+  const int invoiceColumn = invoices.ColumnIndex(QStringLiteral("Invoice"));
+  const int totalColumn = invoices.ColumnIndex(QStringLiteral("Total Amount"));
+  QStringList numbers;
+  Money total;
+  for (const auto& row : invoices.rows) {
+    numbers.append(Field(invoices.kinds[invoiceColumn], row[invoiceColumn], invoices.columns[invoiceColumn]).AsString());
+    total += Field(invoices.kinds[totalColumn], row[totalColumn], invoices.columns[totalColumn]).AsMoney();
+  }
+  out << "Generated " << numbers.size() << " invoices (" << numbers.join(QStringLiteral(", ")) << "), total "
+      << total.ToFixed2() << Qt::endl;
+  return 0;
+}
+
+}  // namespace
+
+int RunBatchCommand(const QStringList& arguments, QTextStream& in, QTextStream& out, QTextStream& err) {
+  ConsoleUi console(err);
+  const CurrentUiScope ui(console);
+  const QString command = arguments.value(0);
+  const QStringList args = arguments.mid(1);
+  try {
+    if (command == QLatin1String("generate")) return Generate(args, in, out);
+    if (command.isEmpty() || command == QLatin1String("help") || command == QLatin1String("--help")) {
+      out << kUsage;
+      return command.isEmpty() ? 2 : 0;
+    }
+    throw UsageProblem{QStringLiteral("unknown command \"%1\"").arg(command)};
+  } catch (const UsageProblem& problem) {
+    err << "tallyvex-batch: " << problem.text << "\n" << kUsage;
+    return 2;
+  } catch (const AppError& error) {
+    err << "tallyvex-batch: " << error.Message() << Qt::endl;
+    return 1;
+  }
+}
