@@ -1,19 +1,5 @@
 #pragma once
-#include <QString>
-#include <exception>
-
-// The program's one error class. Every error the program raises is one of these (or derived);
-// the application's error handler shows its message.
-class AppError : public std::exception {
- public:
-  explicit AppError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
-  const QString& Message() const { return message_; }
-  const char* what() const noexcept override { return utf8_.constData(); }
-
- private:
-  QString message_;
-  QByteArray utf8_;
-};
+#include "platform/Error.h"
 
 // An error reported by the database or its driver; the message is the database's own.
 class DatabaseError : public AppError {
