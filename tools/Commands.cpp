@@ -48,8 +48,8 @@ int InitDb(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (options.positional.size() > 1) return UsageError(err, command, QStringLiteral("only one PATH may be given"));
   const QString path = options.positional[0];
   const bool demo = options.flags.contains(QStringLiteral("demo"));
-  CreateEmbeddedDatabase(path, options.flags.contains(QStringLiteral("force")));
-  if (demo) FillDemoSite(path);
+  CreateEmbeddedDatabase(path, options.flags.contains(QStringLiteral("force")),
+                         demo ? FillDemoSite : std::function<void(const QString&)>());
   out << "Created " << path << (demo ? " with the demo site" : "") << Qt::endl;
   return 0;
 }

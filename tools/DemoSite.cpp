@@ -14,7 +14,6 @@
 #include "tools/DemoHistory.h"
 
 #include <QDir>
-#include <QFile>
 #include <QMap>
 #include <QSet>
 #include <QTime>
@@ -320,12 +319,6 @@ void FillDemoSite(const QString& databasePath) {
     CreateFolder(DemoPrintDocumentsPath());
     WriteDemoSite(databasePath);
   } catch (const AppError& error) {
-    // The connection is closed by now; a half-filled demo is worth nothing, so it goes.
-    QFile::remove(databasePath);
-    throw AppError(QStringLiteral("The demo site could not be written, so %1 was removed: %2")
-                       .arg(databasePath, error.Message()));
-  } catch (...) {
-    QFile::remove(databasePath);
-    throw;
+    throw AppError(QStringLiteral("The demo site could not be written: ") + error.Message());
   }
 }

@@ -7,6 +7,7 @@
 // charges in the last three months before today (Clock::Today()). Creates the print folders
 // that the site keys name, under Paths::VarnelRoot().
 //
-// All rows are written in one transaction. When anything fails, the database file is removed
-// and the error is raised with the file named in its message.
+// All rows are written in one transaction. The tool fills the database while it is still being
+// built beside its final place (CreateEmbeddedDatabase), so a failure leaves no half-filled
+// demo behind.
 void FillDemoSite(const QString& databasePath);

@@ -1,9 +1,9 @@
 #include "logon/LogonSettingsFile.h"
 
 #include "data/Error.h"
+#include "platform/FileSaving.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -179,7 +179,5 @@ QString DecryptSettingsFile(const QString& FileName) {
 
 void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent& Content) {
   const QByteArray bytes = EncryptSettingsText(LogonSettingsXml(Content));
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw AppError(QStringLiteral("Unable to write %1: %2").arg(FileName, file.errorString()));
+  SaveFileAtomically(FileName, bytes);
 }

@@ -37,8 +37,7 @@ QString DecryptSettingsText(const QByteArray& CipherText);
 QString DecryptSettingsFile(const QString& FileName);
 
 // Writes Content as a logon settings file (a value made only of blanks is refused, as the
-// reader would lose it), completely or not at all (a temporary file in the
-// same folder, renamed over FileName at the end).
+// reader would lose it), completely or not at all (SaveFileAtomically).
 void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent& Content);
 
 // The constant the file's cipher key and vector are taken from: the 24-byte key is its first

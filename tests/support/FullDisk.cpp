@@ -31,7 +31,7 @@ FullDisk::FullDisk() : folder_(InHome(QStringLiteral("full-disk"))) {
   QDir().mkpath(folder_);
 #ifdef __linux__
   tmpfs_ = PrivateMountNamespace() &&
-           ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+           ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0, "size=2m,mode=0755") == 0;
 #endif
 #ifndef _WIN32
   limitAvailable_ = true;
