@@ -12,6 +12,25 @@
 
 namespace {
 
+// Damage found in the file: it refuses the whole file, even inside one account.
+class DamagedSettingsError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
+// The text of one setting's element. A control character there came from damage to the file
+// (a flipped bit garbles a whole cipher block), never from its writer, so the file is refused
+// rather than used with a garbled server name or password.
+QString SettingText(const QDomElement& element) {
+  const QString text = element.text();
+  const qsizetype at = FirstCharacterSettingsCannotHold(text);
+  if (at >= 0)
+    throw DamagedSettingsError(QStringLiteral("The logon settings file is damaged: its %1 holds a control character (code %2)")
+                       .arg(element.tagName())
+                       .arg(text[at].unicode()));
+  return text;
+}
+
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 // "ConnectTimeout": a whole number of seconds; anything else gives 30.
@@ -38,9 +57,9 @@ std::unique_ptr<TLogonAccount> AccountFromElement(const QDomElement& element) {
   auto account = std::make_unique<TLogonAccount>();
   for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
     const QString name = child.tagName();
-    if (name == QLatin1String("Username")) account->Username = child.text();
-    else if (name == QLatin1String("Password")) account->Password = child.text();
-    else if (name == QLatin1String("Description")) account->Description = child.text();
+    if (name == QLatin1String("Username")) account->Username = SettingText(child);
+    else if (name == QLatin1String("Password")) account->Password = SettingText(child);
+    else if (name == QLatin1String("Description")) account->Description = SettingText(child);
   }
   if (account->Username.isEmpty()) throw AppError(QStringLiteral("The logon account has no Username"));
   return account;
@@ -109,6 +128,8 @@ QString TLogonSettings::ReadLogonSettingsPath() const {
 }
 
 void TLogonSettings::Load(const QString& Text) {
+  // The DOM parser's time grows with the square of the nesting; a real file is four deep.
+  CheckSettingsNesting(Text);
   QDomDocument document;
   QString reason;
   if (!document.setContent(Text, false, &reason) || document.documentElement().isNull())
@@ -118,7 +139,7 @@ void TLogonSettings::Load(const QString& Text) {
   const QDomElement root = document.documentElement();
   for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
     const QString name = child.tagName();
-    if (name == QLatin1String("Product")) FProduct = child.text();
+    if (name == QLatin1String("Product")) FProduct = SettingText(child);
     else if (name == QLatin1String("ConnectionSettings")) connectionSettings = child;
     else if (name == QLatin1String("LogonAccounts")) logonAccounts = child;
   }
@@ -129,12 +150,12 @@ void TLogonSettings::Load(const QString& Text) {
 void TLogonSettings::LoadConnectionSettings(const QDomElement& Settings) {
   for (QDomElement child = Settings.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
     const QString name = child.tagName();
-    if (name == QLatin1String("DataSource")) FDataSource = child.text();
-    else if (name == QLatin1String("InitialCatalog")) FInitialCatalog = child.text();
-    else if (name == QLatin1String("UserId")) FUserID = child.text();
-    else if (name == QLatin1String("Password")) FPassword = child.text();
-    else if (name == QLatin1String("ConnectTimeout")) FConnectTimeout = TimeoutValue(child.text());
-    else if (name == QLatin1String("Encrypt")) FEncrypt = EncryptValue(child.text());
+    if (name == QLatin1String("DataSource")) FDataSource = SettingText(child);
+    else if (name == QLatin1String("InitialCatalog")) FInitialCatalog = SettingText(child);
+    else if (name == QLatin1String("UserId")) FUserID = SettingText(child);
+    else if (name == QLatin1String("Password")) FPassword = SettingText(child);
+    else if (name == QLatin1String("ConnectTimeout")) FConnectTimeout = TimeoutValue(SettingText(child));
+    else if (name == QLatin1String("Encrypt")) FEncrypt = EncryptValue(SettingText(child));
   }
 }
 
@@ -143,6 +164,8 @@ void TLogonSettings::LoadLogonAccounts(const QDomElement& Accounts) {
     if (child.tagName() != QLatin1String("LogonAccount")) continue;
     try {
       FLogonAccounts.Add(AccountFromElement(child));
+    } catch (const DamagedSettingsError&) {
+      throw;
     } catch (const AppError& error) {
       FLog.Error(QStringLiteral("Error loading logon account"));
       FLog.Error(error.Message());

@@ -4,6 +4,7 @@
 #include "platform/FileSaving.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -109,6 +110,9 @@ namespace {
 void WriteValue(QXmlStreamWriter& writer, const QString& element, const QString& value) {
   if (!value.isEmpty() && value.trimmed().isEmpty())
     throw AppError(QStringLiteral("A logon settings value made only of blanks cannot be stored (%1)").arg(element));
+  // The reader takes a control character for damage.
+  if (FirstCharacterSettingsCannotHold(value) >= 0)
+    throw AppError(QStringLiteral("A logon settings value cannot hold control characters (%1)").arg(element));
   writer.writeTextElement(element, value);
 }
 
@@ -171,10 +175,33 @@ QString DecryptSettingsFile(const QString& FileName) {
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly))
     throw AppError(QStringLiteral("Unable to read %1: %2").arg(FileName, file.errorString()));
-  const QByteArray bytes = file.readAll();
+  if (file.size() > kMaxLogonSettingsFileSize)
+    throw AppError(QStringLiteral("The logon settings file is damaged: its %1 bytes are more than a logon settings "
+                                  "file holds (at most %2)")
+                       .arg(file.size())
+                       .arg(kMaxLogonSettingsFileSize));
+  const QByteArray bytes = file.read(kMaxLogonSettingsFileSize);
   if (file.error() != QFileDevice::NoError)
     throw AppError(QStringLiteral("Unable to read %1: %2").arg(FileName, file.errorString()));
   return DecryptSettingsText(bytes);
+}
+
+void CheckSettingsNesting(const QString& Text) {
+  QXmlStreamReader reader(Text);
+  int depth = 0;
+  while (!reader.atEnd()) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::StartElement && ++depth > kMaxLogonSettingsDepth)
+      throw AppError(QStringLiteral("The logon settings file is damaged: its elements are nested more than %1 deep")
+                         .arg(kMaxLogonSettingsDepth));
+    if (token == QXmlStreamReader::EndElement) --depth;
+  }
+}
+
+qsizetype FirstCharacterSettingsCannotHold(const QString& Value) {
+  for (qsizetype i = 0; i < Value.size(); ++i)
+    if (Value[i].category() == QChar::Other_Control) return i;
+  return -1;
 }
 
 void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent& Content) {

@@ -33,8 +33,26 @@ QByteArray EncryptSettingsText(const QString& Text);
 // parser accepts). Raises an error for an empty file or one that is not whole cipher blocks.
 QString DecryptSettingsText(const QByteArray& CipherText);
 
-// Reads and decrypts a logon settings file (DecryptSettingsText on its bytes).
+// Reads and decrypts a logon settings file (DecryptSettingsText on its bytes). A file larger
+// than any logon settings file could be (kMaxLogonSettingsFileSize) is refused unread.
 QString DecryptSettingsFile(const QString& FileName);
+
+// The largest logon settings file read: a site's file is well under 4 KB, with a few hundred
+// site logins some tens of KB.
+constexpr qint64 kMaxLogonSettingsFileSize = 64 * 1024;
+
+// The deepest nesting of elements read: the document needs four levels (LogonSettings,
+// LogonAccounts, LogonAccount, Username); a few more leave room for elements of other
+// writers, which are ignored.
+constexpr int kMaxLogonSettingsDepth = 8;
+
+// Raises an error when the XML text nests elements deeper than kMaxLogonSettingsDepth. Text
+// that is not well-formed passes, for the parser to give its reason.
+void CheckSettingsNesting(const QString& Text);
+
+// The position of the first character in Value that no logon setting holds (a control
+// character: text a bit of damage put there, never a server, name or password), or -1.
+qsizetype FirstCharacterSettingsCannotHold(const QString& Value);
 
 // Writes Content as a logon settings file (a value made only of blanks is refused, as the
 // reader would lose it), completely or not at all (SaveFileAtomically).

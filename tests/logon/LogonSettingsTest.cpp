@@ -227,6 +227,8 @@ TEST_F(LogonSettingsTest, MachineValueOfTheWrongKindIsLoggedAndLeavesTheEmptyPat
 // Damaged files give a reason, never a crash; the reason and the log lines reach the caller.
 TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
   const QByteArray valid = EncryptSettingsText(Document(kSite));
+  const QByteArray oversized =
+      EncryptSettingsText(Document(kSite + QStringLiteral("<Padding>%1</Padding>").arg(QString(70000, QLatin1Char('x')))));
   QByteArray random(64, '\0');
   for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 73 + 41) % 256);
   struct Case {
@@ -243,6 +245,23 @@ TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
       {"random bytes", random, {}},
       {"text that is not XML", EncryptSettingsText(QStringLiteral("<LogonSettings><Product></LogonSettings>")), {}},
       {"no end tag", EncryptSettingsText(QStringLiteral("<LogonSettings><Product>x</Product>")), {}},
+      {"larger than any settings file", oversized,
+       QStringLiteral("The logon settings file is damaged: its %1 bytes are more than a logon settings file holds "
+                      "(at most 65536)")
+           .arg(oversized.size())},
+      {"nested deeper than the format", EncryptSettingsText(Document(QStringLiteral("<a>").repeated(5000) +
+                                                                        QStringLiteral("</a>").repeated(5000))),
+       QStringLiteral("The logon settings file is damaged: its elements are nested more than 8 deep")},
+      {"a control character in the data source",
+       EncryptSettingsText(Document(ConnectionSettings(QStringLiteral("<DataSource>srv\tSQL</DataSource>")))),
+       QStringLiteral("The logon settings file is damaged: its DataSource holds a control character (code 9)")},
+      {"a C1 control character in the catalog",
+       EncryptSettingsText(Document(ConnectionSettings(QStringLiteral("<InitialCatalog>Var\x81nel</InitialCatalog>")))),
+       QStringLiteral("The logon settings file is damaged: its InitialCatalog holds a control character (code 129)")},
+      {"a control character in one account's password",
+       EncryptSettingsText(Document(kSite + QStringLiteral("<LogonAccounts><LogonAccount><Username>ILL</Username>"
+                                                           "<Password>a\x7F" "b</Password></LogonAccount></LogonAccounts>"))),
+       QStringLiteral("The logon settings file is damaged: its Password holds a control character (code 127)")},
   };
   const QString path = InHome(QStringLiteral("Logon.dbc"));
   for (const Case& c : cases) {
