@@ -1,5 +1,7 @@
 #include "data/SqlText.h"
 
+#include "data/Error.h"
+
 QString DoubleApostrophes(const QString& s, QStringView quoteCharacters) {
   QString result;
   result.reserve(s.size() + 8);
@@ -22,4 +24,30 @@ QString StripCRLF(const QString& s) {
     else if (c != QLatin1Char('\n')) result += c;
   }
   return result;
+}
+
+namespace {
+
+bool IsAllowedControl(QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; }
+
+}  // namespace
+
+void CheckTypedText(const QString& text, const QString& field) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    QString what;
+    if (c.category() == QChar::Other_Control && !IsAllowedControl(c)) {
+      what = QStringLiteral("the control character %1").arg(c.unicode());
+    } else if (c.isHighSurrogate() && (i + 1 == text.size() || !text[i + 1].isLowSurrogate())) {
+      what = QStringLiteral("half of a character");
+    } else if (c.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate())) {
+      what = QStringLiteral("half of a character");
+    } else {
+      continue;
+    }
+    throw AppError(QStringLiteral("The %1 holds a character that cannot be stored (%2 at position %3). "
+                                  "Remove it and try again.")
+                       .arg(field, what)
+                       .arg(i + 1));
+  }
 }

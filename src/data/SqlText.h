@@ -12,3 +12,10 @@ QString FixSingleQuotes(const QString& s);
 QString ReplaceSingleQuotes(const QString& s);
 // A carriage return becomes a space, a line feed is dropped.
 QString StripCRLF(const QString& s);
+
+// Text typed by people goes into statements exactly as typed, but the database cannot hold
+// every character: NUL ends a statement's text early, and the other control characters (tab,
+// carriage return and line feed excepted) and half of a surrogate pair cannot be stored as
+// typed. Raises an AppError naming Field ("The note holds ...") when Text has one, before any
+// statement is built. Windows and operations call it for every free-text field they store.
+void CheckTypedText(const QString& text, const QString& field);

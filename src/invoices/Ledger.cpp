@@ -36,6 +36,7 @@ void CheckColumnName(const QString& name) {
 QString SessionValue(const QString& column, const QString& value) {
   if (column == QLatin1String("TotalAmount") || column == QLatin1String("BalanceDue"))
     return value.isEmpty() ? QStringLiteral("0") : CheckedAmount(value, QStringLiteral("amount")).ToSqlText();
+  CheckTypedText(value, column);
   return QStringLiteral("N'%1'").arg(FixSingleQuotes(value));
 }
 
@@ -44,7 +45,15 @@ QString DetailValue(const QString& column, const QString& value) {
     return value.isEmpty() ? QStringLiteral("0") : CheckedAmount(value, QStringLiteral("item amount")).ToSqlText();
   if (column == QLatin1String("PaymentNumber"))
     return value.isEmpty() ? QStringLiteral("0") : CheckedNumber(value, QStringLiteral("payment number"));
+  CheckTypedText(value, column);
   return QStringLiteral("N'%1'").arg(FixSingleQuotes(value));
+}
+
+// An item's typed texts, refused before any statement when the database cannot hold them.
+void CheckItemTexts(const QString& detailType, const QString& note, const QString& illNumber) {
+  CheckTypedText(detailType, QStringLiteral("item type"));
+  CheckTypedText(note, QStringLiteral("note"));
+  CheckTypedText(illNumber, QStringLiteral("ILL number"));
 }
 
 // A query takes a statement as the program's queries do: closed, cleared, then line by line.
@@ -79,6 +88,8 @@ void InvoiceLedger::OpenQuery(Query& q, const QStringList& lines) {
 
 void InvoiceLedger::UpdateInvoiceTracking(const QString& InvoiceNumber, const QString& Status, const QString& Detail) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  CheckTypedText(Status, QStringLiteral("status"));
+  CheckTypedText(Detail, QStringLiteral("tracking text"));
   InInvoiceTransaction(invoice, [&] { WriteTracking(invoice, Status, Detail); });
 }
 
@@ -100,6 +111,7 @@ void InvoiceLedger::UpdateInvoiceDetails(const QString& InvoiceNumber, const QSt
 
 bool InvoiceLedger::InvoiceDetailTypeExists(const QString& InvoiceNumber, const QString& DetailType) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  CheckTypedText(DetailType, QStringLiteral("item type"));
   // One read: needs no transaction, and takes no lock from the workstations that write.
   Query q(session_.Connection);
   OpenQuery(q, {QStringLiteral("SELECT COUNT(*) AS DetailTypeCount FROM %1").arg(session_.Tables.InvoiceDetailsTable),
@@ -113,6 +125,7 @@ bool InvoiceLedger::InvoiceDetailTypeExists(const QString& InvoiceNumber, const 
 void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, Money amount,
                                      const QString& Note, const QString& ILLNumber) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  CheckItemTexts(DetailType, Note, ILLNumber);
   InInvoiceTransaction(invoice, [&] {
     // Added items are numbered 1, 2, 3 ... per invoice, whatever the request items' numbers.
     Query q(session_.Connection);
@@ -132,6 +145,7 @@ void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString
                                      const QString& ILLNumber) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
+  // Request items carry texts read from the request, not typed ones: stored as they come.
   InInvoiceTransaction(invoice, [&] { InsertDetail(invoice, DetailType, detail, amount, Note, ILLNumber); });
 }
 
@@ -166,6 +180,7 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
                                         const QString& ILLNumber) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
+  CheckItemTexts(DetailType, Note, ILLNumber);
   InInvoiceTransaction(invoice, [&] {
     const Money oldAmount = ExistingItemAmount(invoice, detail);
     // Totals and status move only with the amount; the other fields leave them alone.
@@ -183,6 +198,9 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
 void InvoiceLedger::AddInvoicePayment(const QString& InvNo, Money PaymentAmount, const QString& PaymentMethod,
                                       const QString& ReferenceNumber, const QString& PaymentNotes) {
   const QString invoice = CheckedNumber(InvNo, QStringLiteral("invoice number"));
+  CheckTypedText(PaymentMethod, QStringLiteral("payment method"));
+  CheckTypedText(ReferenceNumber, QStringLiteral("reference number"));
+  CheckTypedText(PaymentNotes, QStringLiteral("payment notes"));
   InInvoiceTransaction(invoice, [&] {
     const QString payment = NextPaymentNumber(invoice);
     Execute({QStringLiteral("INSERT INTO %1").arg(session_.Tables.InvoicePaymentsTable),
@@ -204,6 +222,7 @@ void InvoiceLedger::VoidInvoicePayment(const QString& InvNo, const QString& Orig
                                        Money OriginalPaymentAmount, const QString& PaymentNotes) {
   const QString invoice = CheckedNumber(InvNo, QStringLiteral("invoice number"));
   const QString original = CheckedNumber(OriginalPaymentNumber, QStringLiteral("payment number"));
+  CheckTypedText(PaymentNotes, QStringLiteral("payment notes"));
   InInvoiceTransaction(invoice, [&] {
     CheckVoidable(invoice, original);
     // A void is a payment of the negated amount in the same number sequence.

@@ -20,7 +20,9 @@ class Query;
 // outer transaction (the generation run) an operation becomes part of it.
 //
 // Numbers (invoice, detail and payment numbers) and column values are checked before any
-// statement runs; bad ones raise an AppError naming the value.
+// statement runs; bad ones raise an AppError naming the value. So are the texts people type
+// (item types, notes, ILL numbers, payment texts, text columns): one the database cannot hold
+// raises an AppError naming the field (CheckTypedText).
 class InvoiceLedger {
  public:
   explicit InvoiceLedger(Session& session);

@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "data/OrvikUtils.h"
 #include "data/Query.h"
+#include "data/SqlText.h"
 #include "platform/FileVersion.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -54,7 +55,10 @@ StaffAccess ReadStaffAccess(Session& session) {
   return access;
 }
 
-QString StaffUsernameText(const QString& username) { return EscapeSQLQuotes(username, true); }
+QString StaffUsernameText(const QString& username) {
+  CheckTypedText(username, QStringLiteral("user name"));
+  return EscapeSQLQuotes(username, true);
+}
 
 QString StaffRowStatement(const QString& username, StaffLiteral literal) {
   return QStringLiteral("SELECT * FROM Staff WHERE Username = %1'%2'")

@@ -1,3 +1,4 @@
+#include "data/Error.h"
 #include "data/OrvikUtils.h"
 #include "data/SqlText.h"
 #include "platform/FileVersion.h"
@@ -22,6 +23,48 @@ TEST(SqlText, QuoteRoutinesDoubleTheirOwnQuoteCharacters) {
 TEST(SqlText, StripCRLFTurnsReturnIntoSpaceAndDropsLineFeed) {
   EXPECT_EQ(StripCRLF(QStringLiteral("a\r\nb")), QStringLiteral("a b"));
   EXPECT_EQ(StripCRLF(QStringLiteral("a\nb\rc")), QStringLiteral("ab c"));
+}
+
+TEST(SqlText, TypedTextTheDatabaseCannotHoldIsRefusedNamingTheField) {
+  struct Case {
+    QString text;
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {QString(), nullptr},
+      {QStringLiteral("O'Hara \"x\" `y` [z]"), nullptr},
+      {QStringLiteral("two\r\nlines\tand a tab"), nullptr},
+      {QStringLiteral("caf\u00E9 \u20AC \U0001F600"), nullptr},  // a pair of surrogates is one character
+      {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"),
+       "The note holds a character that cannot be stored (the control character 0 at position 2). Remove it and try "
+       "again."},
+      {QStringLiteral("bell\a"),
+       "The note holds a character that cannot be stored (the control character 7 at position 5). Remove it and try "
+       "again."},
+      {QStringLiteral("esc\x1B" "["), "The note holds a character that cannot be stored (the control character 27 at "
+                                     "position 4). Remove it and try again."},
+      {QStringLiteral("del\x7F"), "The note holds a character that cannot be stored (the control character 127 at "
+                                  "position 4). Remove it and try again."},
+      {QStringLiteral("c1\u0085"), "The note holds a character that cannot be stored (the control character 133 at "
+                                   "position 3). Remove it and try again."},
+      {QString(QChar(0xD83D)) + QStringLiteral("x"),
+       "The note holds a character that cannot be stored (half of a character at position 1). Remove it and try again."},
+      {QStringLiteral("x") + QChar(0xDE00),
+       "The note holds a character that cannot be stored (half of a character at position 2). Remove it and try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    if (!c.message) {
+      EXPECT_NO_THROW(CheckTypedText(c.text, QStringLiteral("note")));
+      continue;
+    }
+    try {
+      CheckTypedText(c.text, QStringLiteral("note"));
+      ADD_FAILURE() << "accepted";
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
+    }
+  }
 }
 
 // A file that carries a version marker as the build writes it.

@@ -220,6 +220,10 @@ TEST_F(LedgerTest, QuotesInTypedTextAreStoredAsTyped) {
                       "FROM InvoicePayments WHERE PaymentNumber = 1"),
             "Cheque 'A'|O'Neil|(VOID) It's paid|d'Arcy");
   EXPECT_EQ(db.Scalar("SELECT PaymentNotes FROM InvoicePayments WHERE PaymentNumber = 2"), "Wasn't valid");
+  // Line breaks, tabs and characters beyond the basic plane are stored as typed too.
+  const QString note = QStringLiteral("line 1\r\nline 2\tcaf\u00E9 \U0001F600");
+  ledger.AddInvoiceDetail(kInv, "Copy fee", Amount("1"), note, "");
+  EXPECT_EQ(db.Scalar("SELECT Citation FROM InvoiceDetails WHERE InvoiceNumber = 1001 AND DetailType = 'Copy fee'"), note);
   EXPECT_TRUE(Tracking(kInvoice).contains("Patron's fee (1) for $5.00 added"));
   EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoiceTracking WHERE Staff = 'd''Arcy'"),
             QString::number(Tracking(kInvoice).size()));
@@ -332,6 +336,22 @@ TEST_F(LedgerTest, RefusesBadInputAndGoneItemsOrPaymentsLeavingTheInvoiceAlone) 
        "The payment number '1.5' is not a whole number."},
       {[](InvoiceLedger& l) { l.UpdateInvoiceTracking("", "Paid", ""); }, "The invoice number '' is not a whole number."},
       {[](InvoiceLedger& l) { l.InvoiceDetailTypeExists("x", "Fee"); }, "The invoice number 'x' is not a whole number."},
+      // Typed text the database cannot hold: refused naming the field, before any statement.
+      {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", Amount("5"), QString::fromUtf8("a\0b", 3), ""); },
+       "The note holds a character that cannot be stored (the control character 0 at position 2). Remove it and try "
+       "again."},
+      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "7", "Transaction", Amount("80"), "", "ILL\x02"); },
+       "The ILL number holds a character that cannot be stored (the control character 2 at position 4). Remove it and "
+       "try again."},
+      {[](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(1), "Cash\x1B", "", ""); },
+       "The payment method holds a character that cannot be stored (the control character 27 at position 5). Remove it "
+       "and try again."},
+      {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "1", Money::FromWhole(20), QString::fromUtf8("\0", 1)); },
+       "The payment notes holds a character that cannot be stored (the control character 0 at position 1). Remove it "
+       "and try again."},
+      {[](InvoiceLedger& l) { l.UpdateInvoiceDetails(kInv, "7", "Citation", "x\x0B"); },
+       "The Citation holds a character that cannot be stored (the control character 11 at position 2). Remove it and "
+       "try again."},
   };
   for (const BadCall& bad : calls) {
     try {

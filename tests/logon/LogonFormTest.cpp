@@ -173,6 +173,22 @@ TEST_F(LogonFormTest, StaffLookupAcceptsOrRefusesAsTheStaffRowSays) {
   }
 }
 
+// A user name the database cannot hold never reaches a statement: its message is shown once
+// and the dialog stays open for another try.
+TEST_F(LogonFormTest, AUserNameWithAControlCharacterIsRefusedByTheProgram) {
+  Open();
+  LogOn(QStringLiteral("al\x01ice"), QStringLiteral("secret"));
+  EXPECT_FALSE(Accepted());
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_EQ(ui.MessageBoxes().size(), 1);
+  EXPECT_EQ(ui.MessageBoxes().first().text,
+            QStringLiteral("The user name holds a character that cannot be stored (the control character 1 at position 3). "
+                           "Remove it and try again."));
+  EXPECT_TRUE(session->SessionUsername.isEmpty());
+  LogOn(QStringLiteral("alice"), QStringLiteral("secret"));
+  EXPECT_TRUE(Accepted());
+}
+
 TEST_F(LogonFormTest, AFailedAttemptLeavesTheDialogReadyForTheNextOne) {
   Open();
   LogOn(QStringLiteral("alice"), QStringLiteral("wrong"));
