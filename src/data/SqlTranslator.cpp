@@ -19,13 +19,36 @@ struct Token {
   bool Significant() const { return type != TokenType::Blank && type != TokenType::Comment; }
 };
 
+// Letters, digits, "_" and "$" continue a name in SQLite, and so does every character beyond
+// ASCII; "@" and "#" begin SQL Server's variables and temporary tables.
 bool IsWordChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') ||
-         c == QLatin1Char('#') || c == QLatin1Char('$');
+  return c.isLetterOrNumber() || c.unicode() >= 0x80 || c == u'_' || c == u'$' || c == u'@' || c == u'#';
 }
 
-// Literals keep their text exactly; an N prefix is kept on the literal token so that the
-// rewrite can drop it.
+// One past the end of the quoted token that opens at i, as SQLite reads it: a string literal
+// ('...') and the quoted names "...", `...` end at the first closing character that is not
+// doubled (a doubled one stands for itself); a bracketed name [...] ends at the first "]",
+// with no escape. Without its closing character the token runs to the end of the text.
+qsizetype QuotedTokenEnd(const QString& sql, qsizetype i) {
+  const QChar open = sql[i];
+  const QChar close = open == u'[' ? QChar(u']') : open;
+  const bool doubling = open != u'[';
+  const qsizetype n = sql.size();
+  for (++i; i < n; ++i) {
+    if (sql[i] != close) continue;
+    if (doubling && i + 1 < n && sql[i + 1] == close) {
+      ++i;
+      continue;
+    }
+    return i + 1;
+  }
+  return n;
+}
+
+bool OpensQuotedName(QChar c) { return c == u'"' || c == u'[' || c == u'`'; }
+
+// Literals and quoted names keep their text exactly; an N prefix is kept on the literal token
+// so that the rewrite can drop it.
 QList<Token> Tokenize(const QString& sql) {
   QList<Token> tokens;
   const qsizetype n = sql.size();
@@ -36,32 +59,18 @@ QList<Token> Tokenize(const QString& sql) {
     if (c.isSpace()) {
       while (i < n && sql[i].isSpace()) ++i;
       tokens.append({TokenType::Blank, sql.mid(start, i - start)});
-    } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-      while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+    } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+      while (i < n && sql[i] != u'\n') ++i;
       tokens.append({TokenType::Comment, sql.mid(start, i - start)});
-    } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+    } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
       const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
       i = end < 0 ? n : end + 2;
       tokens.append({TokenType::Comment, sql.mid(start, i - start)});
-    } else if (c == QLatin1Char('\'') ||
-               ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && sql[i + 1] == QLatin1Char('\''))) {
-      i += (c == QLatin1Char('\'')) ? 1 : 2;
-      while (i < n) {
-        if (sql[i] == QLatin1Char('\'')) {
-          if (i + 1 < n && sql[i + 1] == QLatin1Char('\'')) { i += 2; continue; }
-          ++i;
-          break;
-        }
-        ++i;
-      }
+    } else if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && sql[i + 1] == u'\'')) {
+      i = QuotedTokenEnd(sql, c == u'\'' ? i : i + 1);
       tokens.append({TokenType::String, sql.mid(start, i - start)});
-    } else if (c == QLatin1Char('[')) {
-      const qsizetype end = sql.indexOf(QLatin1Char(']'), i + 1);
-      i = end < 0 ? n : end + 1;
-      tokens.append({TokenType::Bracketed, sql.mid(start, i - start)});
-    } else if (c == QLatin1Char('"')) {
-      const qsizetype end = sql.indexOf(QLatin1Char('"'), i + 1);
-      i = end < 0 ? n : end + 1;
+    } else if (OpensQuotedName(c)) {
+      i = QuotedTokenEnd(sql, i);
       tokens.append({TokenType::Bracketed, sql.mid(start, i - start)});
     } else if (IsWordChar(c)) {
       while (i < n && IsWordChar(sql[i])) ++i;

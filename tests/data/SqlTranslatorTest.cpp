@@ -1,6 +1,10 @@
 #include "data/SqlTranslator.h"
 
+#include "data/SqliteConnection.h"
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -33,6 +37,89 @@ TEST(SqlTranslator, RewritesSqlServerTokensOutsideLiterals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tsql);
     EXPECT_EQ(TranslateToSqlite(QString::fromLatin1(c.tsql)), QString::fromLatin1(c.sqlite));
+  }
+}
+
+// Quoted names and literals are read as SQLite reads them: "..." and `...` with their quote
+// doubled inside, [...] up to the first "]" (SQLite knows no "]]" escape), so a quote inside a
+// name never opens a literal, and nothing inside a literal is rewritten.
+TEST(SqlTranslator, OddQuotingKeepsEveryLiteralAsItIs) {
+  const Case cases[] = {
+      {"SELECT `it's`, N'GETDATE()'", "SELECT `it's`, 'GETDATE()'"},
+      {"SELECT `a``b'`, N'ISNULL(x'", "SELECT `a``b'`, 'ISNULL(x'"},
+      {"SELECT \"x\"\"'y\", N'GETDATE()'", "SELECT \"x\"\"'y\", 'GETDATE()'"},
+      {"SELECT [it's] + N'LEN(x)'", "SELECT [it's] + 'LEN(x)'"},
+      {"SELECT [x]]' GETDATE() '", "SELECT [x]]' GETDATE() '"},  // "[x]" then a stray "]" for SQLite to refuse
+      {"SELECT ']' + [a'b] + N'GETDATE()'", "SELECT ']' + [a'b] + 'GETDATE()'"},
+      {"SELECT N'a' AS \"N'b\", GETDATE()", "SELECT 'a' AS \"N'b\", tv_getdate()"},
+      {"SELECT \"--\", `/*`, GETDATE()", "SELECT \"--\", `/*`, tv_getdate()"},
+      {"/* it's */ SELECT GETDATE() -- it's", "/* it's */ SELECT tv_getdate() -- it's"},
+      {"SELECT `x GETDATE()", "SELECT `x GETDATE()"},  // unterminated: the rest is the name
+      {"SELECT 'x GETDATE()", "SELECT 'x GETDATE()"},
+      {"SELECT \xC3\xA9N'GETDATE()'", "SELECT \xC3\xA9N'GETDATE()'"},  // one SQLite name, then a literal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tsql);
+    EXPECT_EQ(TranslateToSqlite(QString::fromUtf8(c.tsql)), QString::fromUtf8(c.sqlite));
+  }
+  EXPECT_EQ(SplitStatements(QStringLiteral("SELECT `a;b`; SELECT \"c;\"\"d\"; SELECT [e;]")),
+            (QStringList{QStringLiteral("SELECT `a;b`"), QStringLiteral(" SELECT \"c;\"\"d\""),
+                         QStringLiteral(" SELECT [e;]")}));
+}
+
+// Random literals, each under a randomly quoted name, run through the translator into SQLite:
+// every value and every column name comes back exactly as written.
+TEST(SqlTranslator, RandomLiteralsAndQuotedNamesRoundTripThroughSqlite) {
+  static const char* const kPieces[] = {
+      "'", "''", "\"", "`", "[", "]", "]]", "N'", "n'", "GETDATE()", "getdate ( )", "ISNULL(", "LEN(",
+      "DATEPART(yy, d)", "DATENAME(month, d)", "--", "/*", "*/", ";", "\r\n", "\n", "SET QUOTED_IDENTIFIER ON",
+      "INFORMATION_SCHEMA.Tables", "BEGIN TRAN", " ", "a", "Z9", "\xC3\xA9", "\t", "@x", "#t", "$"};
+  std::mt19937 random(20261212);
+  const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+  const auto text = [&] {
+    QString t;
+    for (int n = pick(7); n > 0; --n) t += QString::fromUtf8(kPieces[pick(std::size(kPieces))]);
+    return t;
+  };
+  SqliteConnection database(InHome(QStringLiteral("fuzz.db")), true);
+  for (int round = 0; round < 1500; ++round) {
+    QStringList values;
+    QStringList names;
+    QStringList columns;
+    for (int column = pick(3) + 1; column > 0; --column) {
+      const QString value = text();
+      QString literal = value;
+      literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+      literal = (pick(2) ? QStringLiteral("N'") : QStringLiteral("'")) + literal + QLatin1Char('\'');
+      QString name = text() + QString::number(column);
+      QString quoted;
+      switch (pick(3)) {
+        case 0:
+          quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+          break;
+        case 1:
+          quoted = QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+          break;
+        default:
+          name.remove(QLatin1Char(']'));
+          quoted = QLatin1Char('[') + name + QLatin1Char(']');
+      }
+      // A comment between columns, made safe for its own kind.
+      const QString comment = pick(2) ? QStringLiteral(" /*%1*/ ").arg(text().remove(QStringLiteral("*/")))
+                                      : QStringLiteral(" --%1\n").arg(text().remove(QLatin1Char('\n')));
+      values << value;
+      names << name;
+      columns << literal + comment + QStringLiteral("AS ") + quoted;
+    }
+    const QString statement = QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\r\n"));
+    SCOPED_TRACE(statement.toStdString());
+    BatchResult result;
+    ASSERT_NO_THROW(result = database.Run(statement));
+    ASSERT_EQ(result.data.rows.size(), 1);
+    EXPECT_EQ(result.data.columns, names);
+    QStringList read;
+    for (const QVariant& v : result.data.rows[0]) read << v.toString();
+    ASSERT_EQ(read, values);
   }
 }
 
