@@ -136,15 +136,33 @@ void TLogonSettings::Load(const QString& Text) {
     throw AppError(reason.isEmpty() ? QStringLiteral("The logon settings have no root element") : reason);
   QDomElement connectionSettings;
   QDomElement logonAccounts;
+  QDomElement checksum;
   const QDomElement root = document.documentElement();
   for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
     const QString name = child.tagName();
     if (name == QLatin1String("Product")) FProduct = SettingText(child);
     else if (name == QLatin1String("ConnectionSettings")) connectionSettings = child;
     else if (name == QLatin1String("LogonAccounts")) logonAccounts = child;
+    else if (name == kSettingsChecksumElement) checksum = child;
   }
   if (!connectionSettings.isNull()) LoadConnectionSettings(connectionSettings);
   if (!logonAccounts.isNull()) LoadLogonAccounts(logonAccounts);
+  if (!checksum.isNull()) CheckChecksum(checksum.text().trimmed());
+}
+
+// A file written with a checksum holds exactly the settings it was written with.
+void TLogonSettings::CheckChecksum(const QString& Checksum) const {
+  LogonSettingsContent content;
+  content.Product = FProduct;
+  content.DataSource = FDataSource;
+  content.InitialCatalog = FInitialCatalog;
+  content.UserID = FUserID;
+  content.Password = FPassword;
+  content.ConnectTimeout = FConnectTimeout;
+  content.Encrypt = FEncrypt;
+  for (int i = 0; i < FLogonAccounts.Count(); ++i) content.Accounts << *FLogonAccounts.Items(i);
+  if (Checksum.compare(LogonSettingsChecksum(content), Qt::CaseInsensitive) != 0)
+    throw AppError(QStringLiteral("The logon settings file is damaged: its settings do not match its checksum"));
 }
 
 void TLogonSettings::LoadConnectionSettings(const QDomElement& Settings) {

@@ -62,6 +62,7 @@ class TLogonSettings {
   void Load(const QString& Text);
   void LoadConnectionSettings(const QDomElement& Settings);
   void LoadLogonAccounts(const QDomElement& Accounts);
+  void CheckChecksum(const QString& Checksum) const;
 
   Log FLog{"LogonSettings"};
   QString FProduct = QStringLiteral("KeldaVarnel");

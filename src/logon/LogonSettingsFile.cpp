@@ -3,6 +3,7 @@
 #include "data/Error.h"
 #include "platform/FileSaving.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -142,8 +143,20 @@ QString LogonSettingsXml(const LogonSettingsContent& Content) {
     writer.writeEndElement();
   }
   writer.writeEndElement();
+  writer.writeTextElement(kSettingsChecksumElement, LogonSettingsChecksum(Content));
   writer.writeEndElement();
   return xml.trimmed();  // the writer starts with a line break
+}
+
+QString LogonSettingsChecksum(const LogonSettingsContent& Content) {
+  // Values hold no NUL (a control character is refused on both sides), so NUL separates them
+  // unambiguously; the accounts follow the seven fixed values three by three.
+  QStringList values{Content.Product, Content.DataSource, Content.InitialCatalog, Content.UserID, Content.Password,
+                     QString::number(Content.ConnectTimeout),
+                     Content.Encrypt ? QStringLiteral("true") : QStringLiteral("false")};
+  for (const TLogonAccount& account : Content.Accounts) values << account.Username << account.Password << account.Description;
+  return QString::fromLatin1(
+      QCryptographicHash::hash(values.join(QChar(u'\0')).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 QByteArray EncryptSettingsText(const QString& Text) {

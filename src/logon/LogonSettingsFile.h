@@ -21,8 +21,17 @@ struct LogonSettingsContent {
   QList<TLogonAccount> Accounts;
 };
 
-// The XML document of a logon settings file.
+// The XML document of a logon settings file, its checksum last.
 QString LogonSettingsXml(const LogonSettingsContent& Content);
+
+// A checksum of the settings themselves (every value in a fixed order, whatever the XML's
+// layout), written by LogonSettingsXml as the root's last element "SettingsChecksum". The file
+// format has no integrity check of its own, and a flipped bit that garbles a cipher block may
+// still leave well-formed XML with a wrong value; the reader refuses a file whose settings do
+// not match its checksum. Readers that know nothing of it ignore it like any unknown element,
+// and files without it are read as before.
+QString LogonSettingsChecksum(const LogonSettingsContent& Content);
+const QLatin1String kSettingsChecksumElement("SettingsChecksum");
 
 // Encrypts Text as a logon settings file: the text in Windows-1252, filled with blanks up to
 // whole cipher blocks. Raises an error when the text holds characters Windows-1252 lacks.

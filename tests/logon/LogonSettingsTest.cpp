@@ -227,6 +227,10 @@ TEST_F(LogonSettingsTest, MachineValueOfTheWrongKindIsLoggedAndLeavesTheEmptyPat
 // Damaged files give a reason, never a crash; the reason and the log lines reach the caller.
 TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
   const QByteArray valid = EncryptSettingsText(Document(kSite));
+  LogonSettingsContent written;
+  written.DataSource = QStringLiteral("srv\\SQL");
+  const QByteArray changedValue =
+      EncryptSettingsText(LogonSettingsXml(written).replace(QStringLiteral("srv\\SQL"), QStringLiteral("srw\\SQL")));
   const QByteArray oversized =
       EncryptSettingsText(Document(kSite + QStringLiteral("<Padding>%1</Padding>").arg(QString(70000, QLatin1Char('x')))));
   QByteArray random(64, '\0');
@@ -245,6 +249,8 @@ TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
       {"random bytes", random, {}},
       {"text that is not XML", EncryptSettingsText(QStringLiteral("<LogonSettings><Product></LogonSettings>")), {}},
       {"no end tag", EncryptSettingsText(QStringLiteral("<LogonSettings><Product>x</Product>")), {}},
+      {"a value that does not match the written checksum", changedValue,
+       QStringLiteral("The logon settings file is damaged: its settings do not match its checksum")},
       {"larger than any settings file", oversized,
        QStringLiteral("The logon settings file is damaged: its %1 bytes are more than a logon settings file holds "
                       "(at most 65536)")

@@ -139,3 +139,10 @@ TEST(LogonCommands, ValueOfOnlyBlanksIsRefusedAsTheReaderWouldLoseIt) {
                AppError);
   EXPECT_FALSE(QFile::exists(file));
 }
+
+TEST(LogonCommands, ValueWithAControlCharacterIsRefusedAsTheReaderWouldTakeItForDamage) {
+  const QString file = InHome(QStringLiteral("Logon.dbc"));
+  EXPECT_THROW(Admin({QStringLiteral("write-logon"), file, QStringLiteral("--data-source=x"), QStringLiteral("--password=a\tb")}),
+               AppError);
+  EXPECT_FALSE(QFile::exists(file));
+}
