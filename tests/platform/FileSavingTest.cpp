@@ -11,23 +11,18 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 TEST(SaveFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
   const QString path = InHome(QStringLiteral("out.txt"));
   SaveFileAtomically(path, "first");
-  EXPECT_EQ(ReadAll(path), "first");
+  EXPECT_EQ(ReadBytes(path), "first");
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
   SaveFileAtomically(path, QByteArray());
-  EXPECT_EQ(ReadAll(path), "");
+  EXPECT_EQ(ReadBytes(path), "");
   SaveFileAtomically(path, "second");
-  EXPECT_EQ(ReadAll(path), "second");
+  EXPECT_EQ(ReadBytes(path), "second");
   const QFile::Permissions permissions = QFile::permissions(path);
   EXPECT_TRUE(permissions.testFlag(QFile::WriteOwner));
   EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::ReadOther));
@@ -45,9 +40,9 @@ TEST(SaveFile, StreamsThroughTheDeviceAndFollowsASymbolicLink) {
   for (int i = 0; i < 3; ++i) stream << "line " << i << "\n";
   stream.flush();
   file.Write("end");
-  EXPECT_EQ(ReadAll(real), "old");  // nothing is seen before Commit()
+  EXPECT_EQ(ReadBytes(real), "old");  // nothing is seen before Commit()
   file.Commit();
-  EXPECT_EQ(ReadAll(real), "line 0\nline 1\nline 2\nend");
+  EXPECT_EQ(ReadBytes(real), "line 0\nline 1\nline 2\nend");
   EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
@@ -59,7 +54,7 @@ TEST(SaveFile, NotCommittedLeavesTheTargetAndNoTemporaryFile) {
     file.Write("half of it");
     EXPECT_TRUE(QFile::exists(file.TemporaryPath()));
   }
-  EXPECT_EQ(ReadAll(path), "kept");
+  EXPECT_EQ(ReadBytes(path), "kept");
   EXPECT_EQ(FilesIn(TestHome()), QStringList{QStringLiteral("kept.txt")});
 }
 
@@ -94,7 +89,7 @@ TEST(SaveFile, AFullDiskLeavesTheOriginalByteIdentical) {
     } catch (const FileError& error) {
       EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Unable to write ") + path)) << error.Message().toStdString();
     }
-    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_EQ(ReadBytes(path), original);
     EXPECT_EQ(FilesIn(disk.Folder()), QStringList{QStringLiteral("data.bin")});
   }
 
@@ -104,7 +99,7 @@ TEST(SaveFile, AFullDiskLeavesTheOriginalByteIdentical) {
   stream << QString(50000, QLatin1Char('s'));
   stream.flush();
   EXPECT_THROW(file.Commit(), FileError);
-  EXPECT_EQ(ReadAll(path), original);
+  EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(FilesIn(disk.Folder()), QStringList{QStringLiteral("data.bin")});
 }
 

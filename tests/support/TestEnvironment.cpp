@@ -22,6 +22,11 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
 
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
   home_ = std::make_unique<QTemporaryDir>();
   g_home = home_->path();

@@ -22,3 +22,6 @@ QString InHome(const QString& name);
 
 // Writes Bytes to Path, creating its folders; a failure fails the test.
 void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// The whole content of the file at Path; "<unreadable>" when it cannot be read.
+QByteArray ReadBytes(const QString& path);

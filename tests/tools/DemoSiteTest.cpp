@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "support/TestEnvironment.h"
-#include "tools/Commands.h"
+#include "tools/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,21 +21,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Runs "init-db ARGS" as the tool does; an error the command raises counts as exit code 1.
+// Runs "init-db ARGS" as the tool does.
 int RunInitDb(const QStringList& args, QString* message = nullptr) {
-  QString outText;
-  QString errText;
-  QTextStream out(&outText);
-  QTextStream err(&errText);
-  int code = 0;
-  try {
-    code = RunAdminCommand(QStringList{QStringLiteral("init-db")} + args, out, err);
-  } catch (const AppError& error) {
-    errText += error.Message();
-    code = 1;
-  }
-  if (message) *message = errText;
-  return code;
+  return RunTool(QStringList{QStringLiteral("init-db")} + args, message);
 }
 
 QString Text(const Dataset& data, int row, const QString& column) {

@@ -1,39 +1,14 @@
 // The administrator's tool on a full disk: the command fails with a non-zero exit code and a
 // message naming the file, and the file it was to replace stays byte for byte as it was.
-#include "data/Error.h"
 #include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
-#include "tools/Commands.h"
+#include "tools/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs the tool's command as its main() does: an error it raises is printed, exit code 1.
-int RunTool(const QStringList& arguments, QString* message) {
-  QString outText;
-  QString errText;
-  QTextStream out(&outText);
-  QTextStream err(&errText);
-  int code = 0;
-  try {
-    code = RunAdminCommand(arguments, out, err);
-  } catch (const AppError& error) {
-    errText += error.Message();
-    code = 1;
-  }
-  err.flush();
-  *message = errText;
-  return code;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 struct Case {
   const char* name;
@@ -58,14 +33,14 @@ TEST(ToolOnAFullDisk, WriteLogonAndInitDbLeaveTheOriginalFileByteIdentical) {
   QString message;
   for (const Case& c : cases) ASSERT_EQ(RunTool(c.first, &message), 0) << c.name << ": " << message.toStdString();
   QList<QByteArray> originals;
-  for (const Case& c : cases) originals << ReadAll(c.file);
+  for (const Case& c : cases) originals << ReadBytes(c.file);
   disk.Fill();
 
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     EXPECT_NE(RunTool(c.replace, &message), 0) << c.name << " on " << disk.Kind().toStdString();
     EXPECT_TRUE(message.contains(c.file)) << c.name << ": " << message.toStdString();
-    EXPECT_EQ(ReadAll(c.file), originals[qsizetype(i)]) << c.name;
+    EXPECT_EQ(ReadBytes(c.file), originals[qsizetype(i)]) << c.name;
   }
   EXPECT_EQ(QDir(disk.Folder()).entryList(QDir::Files, QDir::Name),
             (QStringList{QStringLiteral("Logon.dbc"), QStringLiteral("site.db")}));
