@@ -128,8 +128,9 @@ QString TLogonSettings::ReadLogonSettingsPath() const {
 }
 
 void TLogonSettings::Load(const QString& Text) {
-  // The DOM parser's time grows with the square of the nesting; a real file is four deep.
-  CheckSettingsNesting(Text);
+  // The DOM parser's time grows with the square of the nesting, and declared entities can
+  // expand a small file to megabytes; a real file is four deep and declares none.
+  CheckSettingsShape(Text);
   QDomDocument document;
   QString reason;
   if (!document.setContent(Text, false, &reason) || document.documentElement().isNull())

@@ -199,11 +199,14 @@ QString DecryptSettingsFile(const QString& FileName) {
   return DecryptSettingsText(bytes);
 }
 
-void CheckSettingsNesting(const QString& Text) {
+void CheckSettingsShape(const QString& Text) {
   QXmlStreamReader reader(Text);
   int depth = 0;
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty())
+      throw AppError(QStringLiteral("The logon settings file is damaged: it declares entities, which no logon "
+                                    "settings file holds"));
     if (token == QXmlStreamReader::StartElement && ++depth > kMaxLogonSettingsDepth)
       throw AppError(QStringLiteral("The logon settings file is damaged: its elements are nested more than %1 deep")
                          .arg(kMaxLogonSettingsDepth));

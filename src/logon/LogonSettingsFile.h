@@ -55,9 +55,10 @@ constexpr qint64 kMaxLogonSettingsFileSize = 64 * 1024;
 // writers, which are ignored.
 constexpr int kMaxLogonSettingsDepth = 8;
 
-// Raises an error when the XML text nests elements deeper than kMaxLogonSettingsDepth. Text
-// that is not well-formed passes, for the parser to give its reason.
-void CheckSettingsNesting(const QString& Text);
+// Raises an error when the XML text nests elements deeper than kMaxLogonSettingsDepth, or
+// declares entities (a few bytes of them expand to megabytes; no settings file needs one).
+// Text that is not well-formed passes, for the parser to give its reason.
+void CheckSettingsShape(const QString& Text);
 
 // The position of the first character in Value that no logon setting holds (a control
 // character: text a bit of damage put there, never a server, name or password), or -1.

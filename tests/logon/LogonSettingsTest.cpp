@@ -258,6 +258,10 @@ TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
       {"nested deeper than the format", EncryptSettingsText(Document(QStringLiteral("<a>").repeated(5000) +
                                                                         QStringLiteral("</a>").repeated(5000))),
        QStringLiteral("The logon settings file is damaged: its elements are nested more than 8 deep")},
+      {"entities that expand to megabytes",
+       EncryptSettingsText(QStringLiteral("<!DOCTYPE LogonSettings [<!ENTITY x \"%1\">]>").arg(QString(1000, u'y')) +
+                           Document(QStringLiteral("<Product>%1</Product>").arg(QStringLiteral("&x;").repeated(5000)))),
+       QStringLiteral("The logon settings file is damaged: it declares entities, which no logon settings file holds")},
       {"a control character in the data source",
        EncryptSettingsText(Document(ConnectionSettings(QStringLiteral("<DataSource>srv\tSQL</DataSource>")))),
        QStringLiteral("The logon settings file is damaged: its DataSource holds a control character (code 9)")},
