@@ -8,6 +8,9 @@
 #include "support/TestEnvironment.h"
 #include "support/XlsReader.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,6 +163,38 @@ TEST(XlsWriterTest, AnEmptySheetIsAValidWorkbook) {
   ASSERT_EQ(book.error, QString());
   EXPECT_EQ(book.sheetName, QStringLiteral("Invoices"));
   EXPECT_TRUE(book.rows.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// LibreOffice is no part of the bootstrap (it is large); where it is installed, it must open
+// the workbook too.
+TEST(XlsWriterTest, LibreOfficeOpensTheWorkbook) {
+  const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  XlsWriter writer;
+  writer.AddRow({QStringLiteral("INVOICENUM"), QStringLiteral("NOTE"), QStringLiteral("PAYMENTAMO"), QStringLiteral("PAYMENTDAT")});
+  writer.AddRow({qlonglong(500), QStringLiteral("Zoë \"paid\", 東京"), QVariant::fromValue(Money::FromUnits(123456)),
+                 QDateTime(QDate(2026, 12, 1), QTime(0, 0))});
+  writer.AddRow({qlonglong(501), QStringLiteral("x").repeated(300), QVariant(), QVariant()});
+  const QString path = InHome(QStringLiteral("office.xls"));
+  WriteBytes(path, writer.Workbook());
+
+  QProcess convert;
+  convert.start(office, {QStringLiteral("-env:UserInstallation=file://") + InHome(QStringLiteral("office-profile")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033"), QStringLiteral("--outdir"),
+                         InHome(QStringLiteral("csv")), path});
+  ASSERT_TRUE(convert.waitForFinished(180000));
+  QFile csv(InHome(QStringLiteral("csv/office.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+  const QStringList lines = QString::fromUtf8(csv.readAll()).trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0].trimmed().toStdString(), "INVOICENUM,NOTE,PAYMENTAMO,PAYMENTDAT");
+  EXPECT_EQ(lines[1].trimmed().toStdString(), "500,\"Zoë \"\"paid\"\", 東京\",12.35,12/1/2026");
+  EXPECT_EQ(lines[2].trimmed().toStdString(), "501," + std::string(300, 'x') + ",,");
 }
 
 }  // namespace
