@@ -9,6 +9,7 @@
 #include "data/Error.h"
 #include "generation/widgets/GenerationPages.h"
 #include "invoices/Ledger.h"
+#include "printing/InvoicePrinter.h"
 #include "logon/widgets/Logon.h"
 #include "logon/LogonSettings.h"
 #include "platform/Logging.h"
@@ -239,6 +240,11 @@ InvoiceLedger& TMainForm::Ledger() const {
   return *FLedger;
 }
 
+InvoicePrinter& TMainForm::Printer() const {
+  if (!FPrinter) throw AppError(QStringLiteral("The session has not been started."));
+  return *FPrinter;
+}
+
 QString TMainForm::InitKey(const QString& Key, bool DisplayError) {
   return CurrentSession().InitKey(Key, DisplayError);
 }
@@ -265,7 +271,8 @@ void TMainForm::CreateSession() {
   FSession->ShowStatus = [this](const QString& text) { ShowStatus(text); };
   FSession->ShowProgress = [this](int position, int maximum) { ShowProgress(position, maximum); };
   FLedger = std::make_unique<InvoiceLedger>(*FSession);
-  FGenerationPages = new GenerationPages(*FSession, *FLedger, NonInvoicedTab, GeneratedTab);
+  FPrinter = std::make_unique<InvoicePrinter>(*FSession);
+  FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, NonInvoicedTab, GeneratedTab);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,6 +366,7 @@ void TMainForm::LoadPrintDataPath() {
   if (!FPrintDataPath.isEmpty() && QDir(FPrintDataPath).exists()) {
     if (!FPrintDataPath.endsWith(QLatin1Char('/')) && !FPrintDataPath.endsWith(QLatin1Char('\\')))
       FPrintDataPath += QDir::separator();
+    FPrinter->FPrintDataPath = FPrintDataPath;
     return;
   }
   const QString fallback = Paths::InVarnelRoot(QStringLiteral("Print"));
@@ -366,6 +374,7 @@ void TMainForm::LoadPrintDataPath() {
                          QStringLiteral("Print data path (%1) does not exist. Defaulting to %2.").arg(FPrintDataPath, fallback),
                          QStringLiteral("Print Data Path Error"), MsgIcon::Warning);
   FPrintDataPath = fallback + QDir::separator();
+  FPrinter->FPrintDataPath = FPrintDataPath;
 }
 
 bool TMainForm::ApplyStaffAccess() {
@@ -449,9 +458,10 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::FormDestroy() {
-  // The pages and the ledger work on the session, so they go first.
+  // The pages, the printer and the ledger work on the session, so they go first.
   delete FGenerationPages;
   FGenerationPages = nullptr;
+  FPrinter.reset();
   FLedger.reset();
   FSession.reset();
 }

@@ -7,6 +7,7 @@
 
 class GenerationPages;
 class InvoiceLedger;
+class InvoicePrinter;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -35,6 +36,8 @@ class TMainForm : public QMainWindow {
   bool HasSession() const { return FSession != nullptr; }
   // The invoice ledger operations on the session.
   InvoiceLedger& Ledger() const;
+  // Prints invoices for the windows that print (PrintInvoices, PrintSingleInvoice).
+  InvoicePrinter& Printer() const;
 
   // The value of a site configuration key (see Session::InitKey).
   QString InitKey(const QString& Key, bool DisplayError = true);
@@ -87,6 +90,7 @@ class TMainForm : public QMainWindow {
   Log FLog{"TMainForm"};
   std::unique_ptr<Session> FSession;
   std::unique_ptr<InvoiceLedger> FLedger;
+  std::unique_ptr<InvoicePrinter> FPrinter;
   // The Non-Invoiced and Previous Invoices pages' contents; they work on the session.
   GenerationPages* FGenerationPages = nullptr;
   QString FTitleBase;

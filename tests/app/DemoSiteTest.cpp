@@ -3,7 +3,13 @@
 #include "app/StartupHarness.h"
 #include "tools/Commands.h"
 
+#include "generation/widgets/EntryFrame.h"
+#include "data/Query.h"
+#include "platform/Paths.h"
+#include "support/XlsReader.h"
+
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -18,7 +24,7 @@ int Admin(const QStringList& arguments) {
   return code;
 }
 
-TEST_F(DemoSiteTest, DemoLogsOnAndSeesBorrowing) {
+void StartDemo(StartupHarness& harness) {
   const QString folder = TestHome() + QStringLiteral("/demo");
   QDir().mkpath(folder);
   ASSERT_EQ(Admin({QStringLiteral("init-db"), folder + QStringLiteral("/demo.db"), QStringLiteral("--demo")}), 0);
@@ -26,11 +32,14 @@ TEST_F(DemoSiteTest, DemoLogsOnAndSeesBorrowing) {
                    QStringLiteral("sqlite:demo.db"), QStringLiteral("--catalog"), QStringLiteral("Demo"),
                    QStringLiteral("--force")}),
             0);
-  site.logonFile = folder + QStringLiteral("/Logon.dbc");
-  answer.username = QStringLiteral("demo");
-  answer.password = QStringLiteral("demo");
+  harness.site.logonFile = folder + QStringLiteral("/Logon.dbc");
+  harness.answer.username = QStringLiteral("demo");
+  harness.answer.password = QStringLiteral("demo");
+  harness.Start();
+}
 
-  Start();
+TEST_F(DemoSiteTest, DemoLogsOnAndSeesBorrowing) {
+  StartDemo(*this);
   EXPECT_TRUE(logonShown);
   EXPECT_FALSE(logonStillOpen);
   EXPECT_FALSE(form->StartupStopped());
@@ -38,6 +47,35 @@ TEST_F(DemoSiteTest, DemoLogsOnAndSeesBorrowing) {
   EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Borrowing"));
   EXPECT_EQ(Find<QLabel>("ProcessTypeLabel")->text(), QStringLiteral("Borrowing"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Borrowing (demo)"));
+}
+
+TEST_F(DemoSiteTest, PrintingAGeneratedDemoSessionWritesItsInvoicesIntoTheDataFile) {
+  StartDemo(*this);
+  ui.answers = {MsgResult::Yes, MsgResult::Yes};  // generate, then show the Previous Invoices page
+  Find<TEntryDetail>("EntryDetailCurrent")->GenerateInvoicesButton->click();
+  ui.calls.clear();
+  Find<TEntryDetail>("EntryDetail1")->PrintButton->click();
+
+  const QString dataFile = form->PrintDataPath() + QStringLiteral("InvoicesBorrowing.xls");
+  EXPECT_TRUE(dataFile.startsWith(Paths::InVarnelRoot(QStringLiteral("Tallyvex/PrintData"))));
+  const XlsRead book = ReadXls(dataFile);
+  ASSERT_EQ(book.error, QString());
+  // Every invoice of the session, each closed by its "Calculated Total" row.
+  const QStringList headings = book.Texts(0);
+  const auto invoice = headings.indexOf(QStringLiteral("INVOICENUM"));
+  const auto note = headings.indexOf(QStringLiteral("NOTE"));
+  QStringList closed;
+  for (int row = 1; row < book.rows.size(); ++row)
+    if (book.Cell(row, note).value.toString() == QStringLiteral("Calculated Total"))
+      closed << QString::number(book.Cell(row, invoice).value.toInt());
+  Query invoices(CurrentSession().Connection);
+  invoices.SQL.Add(QStringLiteral("SELECT InvoiceNumber FROM InvoiceSessions ORDER BY InvoiceNumber"));
+  invoices.Open();
+  QStringList generated;
+  for (; !invoices.Eof(); invoices.Next()) generated << invoices.FieldByName(QStringLiteral("InvoiceNumber")).AsString();
+  EXPECT_FALSE(generated.isEmpty());
+  EXPECT_EQ(closed, generated);
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include "GenerationFixture.h"
 #include "reports/widgets/DataGrid.h"
 #include "generation/widgets/EntryFrame.h"
+#include "printing/InvoicePrinter.h"
+#include "support/TestEnvironment.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -28,7 +32,9 @@ class GenerationPagesTest : public GenerationTest {
     tabs.addTab(generated, QStringLiteral("&Previous Invoices"));
     tabs.setCurrentWidget(generated);
     session.OwnerWindow = &tabs;
-    pages = std::make_unique<GenerationPages>(session, ledger, nonInvoiced, generated);
+    printer.FPrintDataPath = InHome(QStringLiteral("print/"));
+    QDir().mkpath(printer.FPrintDataPath);
+    pages = std::make_unique<GenerationPages>(session, ledger, printer, nonInvoiced, generated);
     tabs.resize(900, 700);
     tabs.show();
   }
@@ -53,6 +59,7 @@ class GenerationPagesTest : public GenerationTest {
   static QString Heading(TEntryDetail* frame) { return frame->HeaderGroupBox->title(); }
   TEntryDetail* Current() { return pages->EntryDetailCurrent; }
 
+  InvoicePrinter printer{session};
   QTabWidget tabs;
   QWidget* nonInvoiced = new QWidget;
   QWidget* generated = new QWidget;
@@ -222,7 +229,6 @@ TEST_F(GenerationPagesTest, ViewAndPrintCallTheirOperations) {
   ArrangeTwoSessions();
   pages->ProcessTypeChanged();
   QStringList viewed;
-  QStringList printed;
   pages->ViewEntry = [&](const QString& caption, const TListEntry& entry) {
     viewed << caption;
     EXPECT_EQ(entry.EndDate, Day(2, 28));
@@ -231,19 +237,30 @@ TEST_F(GenerationPagesTest, ViewAndPrintCallTheirOperations) {
   };
   QStringList statuses;
   session.ShowStatus = [&](const QString& text) { statuses << text; };
-  pages->PrintEntry = [&](const QString& statement) {
-    printed << statement;
-    EXPECT_EQ(statuses.last(), QStringLiteral("Preparing invoices..."));
-  };
 
   pages->EntryDetail1->ViewButton->click();
   EXPECT_EQ(viewed, QStringList({"Generated Borrowing Invoices 2/1/26 - 2/28/26 (3 - 3)"}));
   EXPECT_EQ(pages->EntryDetail1->Info3->text(), QStringLiteral("0"));
   EXPECT_FALSE(pages->EntryDetail1->DeleteButton->isVisible());
 
+  // The January session's invoices 1 and 2 go into the data file, each from its marker row
+  // to its closing row.
+  db.Exec(QStringLiteral("INSERT INTO LocalInfo (NVTGC, InstitutionName) VALUES (N'ILL', N'Hill University')"));
+  db.Exec(QStringLiteral("INSERT INTO UserAccounts (InternalNo, AccountName) VALUES (1, N'Main')"));
+  db.AddCustomization(QStringLiteral("PrintDocumentsPath"), InHome(QStringLiteral("docs/")));
+  db.AddCustomization(QStringLiteral("BillingMonthlyInvoiceBorrowing"), QString());
+  statuses.clear();
   pages->EntryDetail2->PrintButton->click();
-  ASSERT_EQ(printed.size(), 1);
-  EXPECT_EQ(printed[0], pages->Sessions().MainEntryList[1]->Query);
+  EXPECT_TRUE(ui.MessageTexts().isEmpty()) << ui.MessageTexts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(QFile::exists(printer.DataFileName()));
+  QStringList rows;
+  const PrintTable& table = printer.PrintInvoicesMemData();
+  for (int row = 0; row < table.RowCount(); ++row)
+    rows << table.Value(row, QStringLiteral("InvoiceNumber")).toString() + QLatin1Char('|') +
+                table.Value(row, QStringLiteral("Note")).toString();
+  EXPECT_EQ(rows.join(QLatin1Char(',')).toStdString(), "1|,1|,1|Calculated Total,2|,2|,2|Calculated Total");
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.first(), QStringLiteral("Preparing invoices..."));
   EXPECT_EQ(statuses.last(), QString());
 }
 

@@ -8,6 +8,7 @@
 #include "generation/widgets/EntryFrame.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "printing/InvoicePrinter.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,9 +29,11 @@ QVBoxLayout* PageLayout(QWidget* page) {
 QString ShortDate(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
 }  // namespace
 
-GenerationPages::GenerationPages(Session& session, InvoiceLedger& ledger, QWidget* nonInvoicedTab, QWidget* generatedTab)
+GenerationPages::GenerationPages(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer,
+                                 QWidget* nonInvoicedTab, QWidget* generatedTab)
     : QObject(generatedTab),
       session_(session),
+      printer_(printer),
       period_(session),
       run_(session, ledger),
       sessions_(session),
@@ -287,9 +290,9 @@ void GenerationPages::ViewButtonClick(TEntryDetail* frame) {
 
 void GenerationPages::PrintButtonClick(TEntryDetail* frame) {
   const ListEntryPtr entry = frame->ListEntry;
-  if (!entry || !PrintEntry) return;
+  if (!entry) return;
   const StatusScope status(session_, QStringLiteral("Preparing invoices..."));
-  PrintEntry(entry->Query);
+  printer_.PrintInvoices(entry->Query);
 }
 
 void GenerationPages::DeleteButtonClick(TEntryDetail* frame) {

@@ -8,6 +8,7 @@
 
 class DataGrid;
 class InvoiceLedger;
+class InvoicePrinter;
 class QComboBox;
 class QScrollBar;
 class QToolButton;
@@ -23,7 +24,9 @@ class TEntryDetail;
 class GenerationPages : public QObject {
   Q_OBJECT
  public:
-  GenerationPages(Session& session, InvoiceLedger& ledger, QWidget* nonInvoicedTab, QWidget* generatedTab);
+  // The printer prints a session's invoices (its Print command).
+  GenerationPages(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer, QWidget* nonInvoicedTab,
+                  QWidget* generatedTab);
 
   // A process type was chosen: rebuilds the sessions list and the current period.
   void ProcessTypeChanged();
@@ -36,8 +39,6 @@ class GenerationPages : public QObject {
   // Opens the invoice search window, with this caption, on the invoices of a session (its
   // Query), for the current process type.
   std::function<void(const QString& caption, const TListEntry& entry)> ViewEntry;
-  // Prints the invoices that the statement lists (the status line says so meanwhile).
-  std::function<void(const QString& statement)> PrintEntry;
   // Restores the stored arrangement of the grid's view (GeneratedInvoicesView) once its
   // columns have been rebuilt.
   std::function<void(DataGrid* grid, const QString& viewName)> RestoreGeneratedInvoicesLayout;
@@ -83,6 +84,7 @@ class GenerationPages : public QObject {
   void ShowPreviousInvoicesPage();
 
   Session& session_;
+  InvoicePrinter& printer_;
   BillingPeriod period_;
   GenerationRun run_;
   SessionsList sessions_;
