@@ -15,10 +15,18 @@ namespace {
 
 bool IsLending(const Session& session) { return session.CurrentProcessType.IsLending(); }
 
+void AddLines(SqlLines& sql, std::initializer_list<QString> lines) {
+  for (const QString& line : lines) sql.Add(line);
+}
+
 // One "li.[{Field}]," line per site-information column, the common ones first.
 void AddLocalInfoLines(SqlLines& sql, const Session& session) {
   for (const QStringList* fields : {&session.FLocalInfoCommonFields, &session.FLocalInfoProcessSpecificFields})
     for (const QString& field : *fields) sql.Add(QStringLiteral("li.[%1],").arg(field));
+}
+
+QString ProcessTypeCondition(const Session& session) {
+  return QStringLiteral(" AND i.ProcessType = N'%1'").arg(session.CurrentProcessType.Word());
 }
 
 // The structure query: every column a print row can carry, and no row (invoice number 0).
@@ -28,113 +36,89 @@ void StructureStatement(SqlLines& sql, const Session& session) {
   if (IsLending(session)) {
     sql.Add(QStringLiteral("SELECT id.*, i.*, l.*, b.*, "));
     AddLocalInfoLines(sql, session);
-    sql.Add(QStringLiteral("t.*, ip.*"));
-    sql.Add(QStringLiteral("FROM"));
-    sql.Add(QStringLiteral(" %1 id, ").arg(tables.InvoiceDetailsTable));
-    sql.Add(QStringLiteral(" %1 i ,").arg(tables.InvoiceSessionsTable));
-    sql.Add(QStringLiteral(" LenderAddresses l, "));
-    sql.Add(QStringLiteral(" Billing b, "));
-    sql.Add(QStringLiteral(" LocalInfo li, "));
+    AddLines(sql, {QStringLiteral("t.*, ip.*"), QStringLiteral("FROM"), QStringLiteral(" %1 id, ").arg(tables.InvoiceDetailsTable),
+                   QStringLiteral(" %1 i ,").arg(tables.InvoiceSessionsTable), QStringLiteral(" LenderAddresses l, "),
+                   QStringLiteral(" Billing b, "), QStringLiteral(" LocalInfo li, ")});
     if (!live) sql.Add(QStringLiteral(" TestModeTransactions tt, "));
-    sql.Add(QStringLiteral(" Transactions t, "));
-    sql.Add(QStringLiteral(" %1 ip ").arg(tables.InvoicePaymentsTable));
-    sql.Add(QStringLiteral("WHERE"));
-    sql.Add(QStringLiteral(" id.InvoiceNumber = i.InvoiceNumber "));
-    sql.Add(QStringLiteral(" AND (l.LenderString = i.CustomerSymbol AND l.AddressNumber = i.CustomerNumber) "));
-    sql.Add(QStringLiteral(" AND id.DetailNumber = b.TransactionNumber "));
-    sql.Add(QStringLiteral(" AND i.NVTGC = li.NVTGC "));
-    if (live) {
+    AddLines(sql, {QStringLiteral(" Transactions t, "), QStringLiteral(" %1 ip ").arg(tables.InvoicePaymentsTable),
+                   QStringLiteral("WHERE"), QStringLiteral(" id.InvoiceNumber = i.InvoiceNumber "),
+                   QStringLiteral(" AND (l.LenderString = i.CustomerSymbol AND l.AddressNumber = i.CustomerNumber) "),
+                   QStringLiteral(" AND id.DetailNumber = b.TransactionNumber "), QStringLiteral(" AND i.NVTGC = li.NVTGC ")});
+    if (live)
       sql.Add(QStringLiteral(" AND b.TransactionNumber = t.TransactionNumber "));
-    } else {
-      sql.Add(QStringLiteral(" AND i.InvoiceNumber = tt.InvoiceNumber "));
-      sql.Add(QStringLiteral(" AND b.TransactionNumber = tt.TransactionNumber "));
-    }
-    sql.Add(QStringLiteral(" AND i.InvoiceNumber = ip.InvoiceNumber "));
-    sql.Add(QStringLiteral(" AND i.InvoiceNumber = 0"));
-    sql.Add(QStringLiteral(" AND i.ProcessType = N'Lending'"));
+    else
+      AddLines(sql, {QStringLiteral(" AND i.InvoiceNumber = tt.InvoiceNumber "),
+                     QStringLiteral(" AND b.TransactionNumber = tt.TransactionNumber ")});
+    AddLines(sql, {QStringLiteral(" AND i.InvoiceNumber = ip.InvoiceNumber "), QStringLiteral(" AND i.InvoiceNumber = 0"),
+                   QStringLiteral(" AND i.ProcessType = N'Lending'")});
     return;
   }
   sql.Add(QStringLiteral("SELECT id.*, i.*, u.*, "));
   AddLocalInfoLines(sql, session);
-  sql.Add(QStringLiteral("b.*, t.*, a.*, ip.*"));
-  sql.Add(QStringLiteral("FROM"));
-  sql.Add(QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable));
-  sql.Add(QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable));
-  sql.Add(QStringLiteral(" INNER JOIN Users u ON u.Username = i.CustomerSymbol "));
-  sql.Add(QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "));
-  sql.Add(QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "));
-  sql.Add(QStringLiteral(" INNER JOIN Transactions t ON b.TransactionNumber = t.TransactionNumber "));
-  sql.Add(QStringLiteral(" INNER JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo "));
-  sql.Add(QStringLiteral(" INNER JOIN %1 ip ON id.Invoicenumber = ip.InvoiceNumber").arg(tables.InvoicePaymentsTable));
-  sql.Add(QStringLiteral("WHERE"));
-  sql.Add(QStringLiteral(" i.InvoiceNumber = 0"));
-  sql.Add(QStringLiteral(" AND i.ProcessType = N'%1'").arg(session.CurrentProcessType.Word()));
+  AddLines(sql, {QStringLiteral("b.*, t.*, a.*, ip.*"), QStringLiteral("FROM"), QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable),
+                 QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable),
+                 QStringLiteral(" INNER JOIN Users u ON u.Username = i.CustomerSymbol "),
+                 QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "),
+                 QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "),
+                 QStringLiteral(" INNER JOIN Transactions t ON b.TransactionNumber = t.TransactionNumber "),
+                 QStringLiteral(" INNER JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo "),
+                 QStringLiteral(" INNER JOIN %1 ip ON id.Invoicenumber = ip.InvoiceNumber").arg(tables.InvoicePaymentsTable),
+                 QStringLiteral("WHERE"), QStringLiteral(" i.InvoiceNumber = 0"), ProcessTypeCondition(session)});
 }
 
 // The items of one invoice: its request items, or with OtherItems its added items, whose
 // billing and request columns stay empty.
 void ItemStatement(SqlLines& sql, const Session& session, const QString& invoice, bool otherItems) {
   const TableNames& tables = session.Tables;
-  if (IsLending(session)) {
-    sql.Add(QStringLiteral("SELECT "));
-    sql.Add(QStringLiteral(" CASE t.RequestType WHEN N'Article' THEN l.ArticleBillingCategory WHEN N'Loan' THEN "
-                           "l.LoanBillingCategory ELSE l.ArticleBillingCategory END AS BillingCategory"));
-    sql.Add(QStringLiteral(", id.*, i.*, l.*, b.*, "));
-    AddLocalInfoLines(sql, session);
-    sql.Add(QStringLiteral("t.*"));
-    sql.Add(QStringLiteral("FROM"));
-    sql.Add(QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable));
-    sql.Add(QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable));
-    sql.Add(QStringLiteral(" INNER JOIN LenderAddresses l ON (l.LenderString = i.CustomerSymbol AND l.AddressNumber = "
-                           "i.CustomerNumber) "));
-    sql.Add(otherItems ? QStringLiteral(" LEFT JOIN Billing b ON b.TransactionNumber = -1 ")
-                       : QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "));
-    sql.Add(QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "));
-    sql.Add(otherItems ? QStringLiteral(" LEFT JOIN Transactions t on t.TransactionNumber = -1 ")
-                       : QStringLiteral(" INNER JOIN Transactions t on b.TransactionNumber = t.TransactionNumber "));
+  const bool lending = IsLending(session);
+  // The customer: a partner library's address, or a patron.
+  const QString customer = lending ? QStringLiteral("l") : QStringLiteral("u");
+  AddLines(sql, {QStringLiteral("SELECT "),
+                 QStringLiteral("%1CASE t.RequestType WHEN N'Article' THEN %2.ArticleBillingCategory WHEN N'Loan' THEN "
+                                "%2.LoanBillingCategory ELSE %2.ArticleBillingCategory END AS BillingCategory")
+                     .arg(lending ? QStringLiteral(" ") : QString(), customer),
+                 lending ? QStringLiteral(", id.*, i.*, l.*, b.*, ") : QStringLiteral(", id.*, i.*, u.*, ")});
+  AddLocalInfoLines(sql, session);
+  AddLines(sql, {lending ? QStringLiteral("t.*") : QStringLiteral("b.*, t.*, a.*"), QStringLiteral("FROM"),
+                 QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable),
+                 QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable)});
+  if (lending) {
+    AddLines(sql, {QStringLiteral(" INNER JOIN LenderAddresses l ON (l.LenderString = i.CustomerSymbol AND l.AddressNumber = "
+                                  "i.CustomerNumber) "),
+                   otherItems ? QStringLiteral(" LEFT JOIN Billing b ON b.TransactionNumber = -1 ")
+                              : QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "),
+                   QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "),
+                   otherItems ? QStringLiteral(" LEFT JOIN Transactions t on t.TransactionNumber = -1 ")
+                              : QStringLiteral(" INNER JOIN Transactions t on b.TransactionNumber = t.TransactionNumber ")});
   } else {
-    sql.Add(QStringLiteral("SELECT "));
-    sql.Add(QStringLiteral("CASE t.RequestType WHEN N'Article' THEN u.ArticleBillingCategory WHEN N'Loan' THEN "
-                           "u.LoanBillingCategory ELSE u.ArticleBillingCategory END AS BillingCategory"));
-    sql.Add(QStringLiteral(", id.*, i.*, u.*, "));
-    AddLocalInfoLines(sql, session);
-    sql.Add(QStringLiteral("b.*, t.*, a.*"));
-    sql.Add(QStringLiteral("FROM"));
-    sql.Add(QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable));
-    sql.Add(QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable));
-    sql.Add(QStringLiteral(" INNER JOIN Users u ON u.Username = i.CustomerSymbol "));
-    sql.Add(QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "));
-    if (otherItems) {
-      sql.Add(QStringLiteral(" LEFT JOIN Billing b ON b.TransactionNumber = -1"));
-      sql.Add(QStringLiteral(" LEFT JOIN Transactions t ON t.TransactionNumber = -1"));
-      sql.Add(QStringLiteral(" LEFT JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo "));
-    } else {
-      sql.Add(QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "));
-      sql.Add(QStringLiteral(" INNER JOIN Transactions t ON b.TransactionNumber = t.TransactionNumber "));
-      sql.Add(QStringLiteral(" INNER JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo "));
-    }
+    AddLines(sql, {QStringLiteral(" INNER JOIN Users u ON u.Username = i.CustomerSymbol "),
+                   QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC ")});
+    if (otherItems)
+      AddLines(sql, {QStringLiteral(" LEFT JOIN Billing b ON b.TransactionNumber = -1"),
+                     QStringLiteral(" LEFT JOIN Transactions t ON t.TransactionNumber = -1"),
+                     QStringLiteral(" LEFT JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo ")});
+    else
+      AddLines(sql, {QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "),
+                     QStringLiteral(" INNER JOIN Transactions t ON b.TransactionNumber = t.TransactionNumber "),
+                     QStringLiteral(" INNER JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo ")});
   }
-  sql.Add(QStringLiteral("WHERE"));
-  sql.Add(QStringLiteral(" i.InvoiceNumber = %1").arg(invoice));
-  sql.Add(otherItems ? QStringLiteral(" AND id.DetailType <> N'Transaction'") : QStringLiteral(" AND id.DetailType = N'Transaction'"));
-  sql.Add(QStringLiteral(" AND i.ProcessType = N'%1'").arg(session.CurrentProcessType.Word()));
+  AddLines(sql, {QStringLiteral("WHERE"), QStringLiteral(" i.InvoiceNumber = %1").arg(invoice),
+                 otherItems ? QStringLiteral(" AND id.DetailType <> N'Transaction'") : QStringLiteral(" AND id.DetailType = N'Transaction'"),
+                 ProcessTypeCondition(session)});
 }
 
 void PaymentStatement(SqlLines& sql, const Session& session, const QString& invoice) {
   const TableNames& tables = session.Tables;
   if (IsLending(session)) {
-    sql.Add(QStringLiteral("SELECT"));
-    sql.Add(QStringLiteral(" ip.*, li.* "));
-    sql.Add(QStringLiteral("FROM"));
-    sql.Add(QStringLiteral(" %1 ip ").arg(tables.InvoicePaymentsTable));
-    sql.Add(QStringLiteral(" INNER JOIN %1 i ON ip.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable));
-    sql.Add(QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "));
-    sql.Add(QStringLiteral("WHERE"));
-    sql.Add(QStringLiteral(" ip.InvoiceNumber = %1").arg(invoice));
+    AddLines(sql, {QStringLiteral("SELECT"), QStringLiteral(" ip.*, li.* "), QStringLiteral("FROM"),
+                   QStringLiteral(" %1 ip ").arg(tables.InvoicePaymentsTable),
+                   QStringLiteral(" INNER JOIN %1 i ON ip.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable),
+                   QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "), QStringLiteral("WHERE"),
+                   QStringLiteral(" ip.InvoiceNumber = %1").arg(invoice)});
     return;
   }
-  sql.Add(QStringLiteral("SELECT * FROM %1").arg(tables.InvoicePaymentsTable));
-  sql.Add(QStringLiteral(" WHERE InvoiceNumber = %1").arg(invoice));
+  AddLines(sql, {QStringLiteral("SELECT * FROM %1").arg(tables.InvoicePaymentsTable),
+                 QStringLiteral(" WHERE InvoiceNumber = %1").arg(invoice)});
 }
 
 // The invoice's header, written on each of its payment rows: pairs of the item query's
