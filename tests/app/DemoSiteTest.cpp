@@ -49,33 +49,46 @@ TEST_F(DemoSiteTest, DemoLogsOnAndSeesBorrowing) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Borrowing (demo)"));
 }
 
-TEST_F(DemoSiteTest, PrintingAGeneratedDemoSessionWritesItsInvoicesIntoTheDataFile) {
+TEST_F(DemoSiteTest, PrintingADemoSessionWritesItsInvoicesIntoTheDataFile) {
   StartDemo(*this);
-  ui.answers = {MsgResult::Yes, MsgResult::Yes};  // generate, then show the Previous Invoices page
-  Find<TEntryDetail>("EntryDetailCurrent")->GenerateInvoicesButton->click();
+  TEntryDetail* newest = Find<TEntryDetail>("EntryDetail1");
+  ASSERT_TRUE(newest->ListEntry);
   ui.calls.clear();
-  Find<TEntryDetail>("EntryDetail1")->PrintButton->click();
+  newest->PrintButton->click();
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+
+  // The session's invoices but the cancelled ones, and their payments.
+  Query invoices(CurrentSession().Connection);
+  invoices.SQL.Add(newest->ListEntry->Query);
+  invoices.Open();
+  QStringList printed;
+  for (; !invoices.Eof(); invoices.Next()) {
+    const QString invoice = invoices.FieldByName(QStringLiteral("Invoice")).AsString();
+    if (invoices.FieldByName(QStringLiteral("Status")).AsString() != QStringLiteral("Cancelled") && !printed.contains(invoice))
+      printed << invoice;
+  }
+  ASSERT_FALSE(printed.isEmpty());
+  Query payments(CurrentSession().Connection);
+  payments.SQL.Add(QStringLiteral("SELECT COUNT(*) AS N FROM InvoicePayments WHERE InvoiceNumber IN (%1)").arg(printed.join(QLatin1Char(','))));
+  payments.Open();
 
   const QString dataFile = form->PrintDataPath() + QStringLiteral("InvoicesBorrowing.xls");
   EXPECT_TRUE(dataFile.startsWith(Paths::InVarnelRoot(QStringLiteral("Tallyvex/PrintData"))));
   const XlsRead book = ReadXls(dataFile);
   ASSERT_EQ(book.error, QString());
-  // Every invoice of the session, each closed by its "Calculated Total" row.
   const QStringList headings = book.Texts(0);
   const auto invoice = headings.indexOf(QStringLiteral("INVOICENUM"));
+  const auto detailType = headings.indexOf(QStringLiteral("DETAILTYPE"));
   const auto note = headings.indexOf(QStringLiteral("NOTE"));
   QStringList closed;
-  for (int row = 1; row < book.rows.size(); ++row)
+  int paymentRows = 0;
+  for (int row = 1; row < book.rows.size(); ++row) {
     if (book.Cell(row, note).value.toString() == QStringLiteral("Calculated Total"))
       closed << QString::number(book.Cell(row, invoice).value.toInt());
-  Query invoices(CurrentSession().Connection);
-  invoices.SQL.Add(QStringLiteral("SELECT InvoiceNumber FROM InvoiceSessions ORDER BY InvoiceNumber"));
-  invoices.Open();
-  QStringList generated;
-  for (; !invoices.Eof(); invoices.Next()) generated << invoices.FieldByName(QStringLiteral("InvoiceNumber")).AsString();
-  EXPECT_FALSE(generated.isEmpty());
-  EXPECT_EQ(closed, generated);
-  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+    if (book.Cell(row, detailType).value.toString() == QStringLiteral("Payment")) ++paymentRows;
+  }
+  EXPECT_EQ(closed, printed);
+  EXPECT_EQ(paymentRows, payments.FieldByName(QStringLiteral("N")).AsInteger());
 }
 
 }  // namespace
