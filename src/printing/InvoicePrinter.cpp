@@ -36,34 +36,38 @@ void StructureStatement(SqlLines& sql, const Session& session) {
   if (IsLending(session)) {
     sql.Add(QStringLiteral("SELECT id.*, i.*, l.*, b.*, "));
     AddLocalInfoLines(sql, session);
-    AddLines(sql, {QStringLiteral("t.*, ip.*"), QStringLiteral("FROM"), QStringLiteral(" %1 id, ").arg(tables.InvoiceDetailsTable),
+    AddLines(sql, {QStringLiteral("t.*, ip.*"), QStringLiteral("FROM"),
+                   QStringLiteral(" %1 id, ").arg(tables.InvoiceDetailsTable),
                    QStringLiteral(" %1 i ,").arg(tables.InvoiceSessionsTable), QStringLiteral(" LenderAddresses l, "),
                    QStringLiteral(" Billing b, "), QStringLiteral(" LocalInfo li, ")});
     if (!live) sql.Add(QStringLiteral(" TestModeTransactions tt, "));
     AddLines(sql, {QStringLiteral(" Transactions t, "), QStringLiteral(" %1 ip ").arg(tables.InvoicePaymentsTable),
                    QStringLiteral("WHERE"), QStringLiteral(" id.InvoiceNumber = i.InvoiceNumber "),
                    QStringLiteral(" AND (l.LenderString = i.CustomerSymbol AND l.AddressNumber = i.CustomerNumber) "),
-                   QStringLiteral(" AND id.DetailNumber = b.TransactionNumber "), QStringLiteral(" AND i.NVTGC = li.NVTGC ")});
+                   QStringLiteral(" AND id.DetailNumber = b.TransactionNumber "),
+                   QStringLiteral(" AND i.NVTGC = li.NVTGC ")});
     if (live)
       sql.Add(QStringLiteral(" AND b.TransactionNumber = t.TransactionNumber "));
     else
       AddLines(sql, {QStringLiteral(" AND i.InvoiceNumber = tt.InvoiceNumber "),
                      QStringLiteral(" AND b.TransactionNumber = tt.TransactionNumber ")});
-    AddLines(sql, {QStringLiteral(" AND i.InvoiceNumber = ip.InvoiceNumber "), QStringLiteral(" AND i.InvoiceNumber = 0"),
-                   QStringLiteral(" AND i.ProcessType = N'Lending'")});
+    AddLines(sql, {QStringLiteral(" AND i.InvoiceNumber = ip.InvoiceNumber "),
+                   QStringLiteral(" AND i.InvoiceNumber = 0"), QStringLiteral(" AND i.ProcessType = N'Lending'")});
     return;
   }
   sql.Add(QStringLiteral("SELECT id.*, i.*, u.*, "));
   AddLocalInfoLines(sql, session);
-  AddLines(sql, {QStringLiteral("b.*, t.*, a.*, ip.*"), QStringLiteral("FROM"), QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable),
-                 QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable),
-                 QStringLiteral(" INNER JOIN Users u ON u.Username = i.CustomerSymbol "),
-                 QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "),
-                 QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "),
-                 QStringLiteral(" INNER JOIN Transactions t ON b.TransactionNumber = t.TransactionNumber "),
-                 QStringLiteral(" INNER JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo "),
-                 QStringLiteral(" INNER JOIN %1 ip ON id.Invoicenumber = ip.InvoiceNumber").arg(tables.InvoicePaymentsTable),
-                 QStringLiteral("WHERE"), QStringLiteral(" i.InvoiceNumber = 0"), ProcessTypeCondition(session)});
+  AddLines(sql,
+           {QStringLiteral("b.*, t.*, a.*, ip.*"), QStringLiteral("FROM"),
+            QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable),
+            QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable),
+            QStringLiteral(" INNER JOIN Users u ON u.Username = i.CustomerSymbol "),
+            QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "),
+            QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "),
+            QStringLiteral(" INNER JOIN Transactions t ON b.TransactionNumber = t.TransactionNumber "),
+            QStringLiteral(" INNER JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo "),
+            QStringLiteral(" INNER JOIN %1 ip ON id.Invoicenumber = ip.InvoiceNumber").arg(tables.InvoicePaymentsTable),
+            QStringLiteral("WHERE"), QStringLiteral(" i.InvoiceNumber = 0"), ProcessTypeCondition(session)});
 }
 
 // The items of one invoice: its request items, or with OtherItems its added items, whose
@@ -79,17 +83,21 @@ void ItemStatement(SqlLines& sql, const Session& session, const QString& invoice
                      .arg(lending ? QStringLiteral(" ") : QString(), customer),
                  lending ? QStringLiteral(", id.*, i.*, l.*, b.*, ") : QStringLiteral(", id.*, i.*, u.*, ")});
   AddLocalInfoLines(sql, session);
-  AddLines(sql, {lending ? QStringLiteral("t.*") : QStringLiteral("b.*, t.*, a.*"), QStringLiteral("FROM"),
-                 QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable),
-                 QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable)});
+  AddLines(
+      sql,
+      {lending ? QStringLiteral("t.*") : QStringLiteral("b.*, t.*, a.*"), QStringLiteral("FROM"),
+       QStringLiteral(" %1 id ").arg(tables.InvoiceDetailsTable),
+       QStringLiteral(" INNER JOIN %1 i ON id.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable)});
   if (lending) {
-    AddLines(sql, {QStringLiteral(" INNER JOIN LenderAddresses l ON (l.LenderString = i.CustomerSymbol AND l.AddressNumber = "
-                                  "i.CustomerNumber) "),
-                   otherItems ? QStringLiteral(" LEFT JOIN Billing b ON b.TransactionNumber = -1 ")
-                              : QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "),
-                   QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "),
-                   otherItems ? QStringLiteral(" LEFT JOIN Transactions t on t.TransactionNumber = -1 ")
-                              : QStringLiteral(" INNER JOIN Transactions t on b.TransactionNumber = t.TransactionNumber ")});
+    AddLines(
+        sql,
+        {QStringLiteral(" INNER JOIN LenderAddresses l ON (l.LenderString = i.CustomerSymbol AND l.AddressNumber = "
+                        "i.CustomerNumber) "),
+         otherItems ? QStringLiteral(" LEFT JOIN Billing b ON b.TransactionNumber = -1 ")
+                    : QStringLiteral(" INNER JOIN Billing b ON id.DetailNumber = b.TransactionNumber "),
+         QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "),
+         otherItems ? QStringLiteral(" LEFT JOIN Transactions t on t.TransactionNumber = -1 ")
+                    : QStringLiteral(" INNER JOIN Transactions t on b.TransactionNumber = t.TransactionNumber ")});
   } else {
     AddLines(sql, {QStringLiteral(" INNER JOIN Users u ON u.Username = i.CustomerSymbol "),
                    QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC ")});
@@ -103,18 +111,21 @@ void ItemStatement(SqlLines& sql, const Session& session, const QString& invoice
                      QStringLiteral(" INNER JOIN UserAccounts a ON a.InternalNo = t.InternalAcctNo ")});
   }
   AddLines(sql, {QStringLiteral("WHERE"), QStringLiteral(" i.InvoiceNumber = %1").arg(invoice),
-                 otherItems ? QStringLiteral(" AND id.DetailType <> N'Transaction'") : QStringLiteral(" AND id.DetailType = N'Transaction'"),
+                 otherItems ? QStringLiteral(" AND id.DetailType <> N'Transaction'")
+                            : QStringLiteral(" AND id.DetailType = N'Transaction'"),
                  ProcessTypeCondition(session)});
 }
 
 void PaymentStatement(SqlLines& sql, const Session& session, const QString& invoice) {
   const TableNames& tables = session.Tables;
   if (IsLending(session)) {
-    AddLines(sql, {QStringLiteral("SELECT"), QStringLiteral(" ip.*, li.* "), QStringLiteral("FROM"),
-                   QStringLiteral(" %1 ip ").arg(tables.InvoicePaymentsTable),
-                   QStringLiteral(" INNER JOIN %1 i ON ip.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable),
-                   QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "), QStringLiteral("WHERE"),
-                   QStringLiteral(" ip.InvoiceNumber = %1").arg(invoice)});
+    AddLines(
+        sql,
+        {QStringLiteral("SELECT"), QStringLiteral(" ip.*, li.* "), QStringLiteral("FROM"),
+         QStringLiteral(" %1 ip ").arg(tables.InvoicePaymentsTable),
+         QStringLiteral(" INNER JOIN %1 i ON ip.InvoiceNumber = i.InvoiceNumber ").arg(tables.InvoiceSessionsTable),
+         QStringLiteral(" INNER JOIN LocalInfo li ON i.NVTGC = li.NVTGC "), QStringLiteral("WHERE"),
+         QStringLiteral(" ip.InvoiceNumber = %1").arg(invoice)});
     return;
   }
   AddLines(sql, {QStringLiteral("SELECT * FROM %1").arg(tables.InvoicePaymentsTable),
@@ -134,13 +145,13 @@ QList<HeaderPair> SameNames(std::initializer_list<const char*> names) {
 QList<HeaderPair> HeaderPairColumns(const Session& session) {
   if (IsLending(session))
     return SameNames({"BillingCategory", "InstitutionName", "BillingAddress1", "BillingAddress2", "BillingCity",
-                      "BillingState", "BillingZip", "BillingPhone", "BillingFax", "BeginDate", "EndDate", "TotalAmount",
-                      "BalanceDue", "LenderString", "LibraryName", "BAddress1", "BAddress2", "BAddress3", "BAddress4",
-                      "Address1", "Address2", "Address3", "Address4", "Phone", "Fax"});
-  QList<HeaderPair> pairs =
-      SameNames({"BillingCategory", "InstitutionName", "BillingAddress1", "BillingAddress2", "BillingCity",
-                 "BillingState", "BillingZip", "BillingPhone", "BillingFax", "BeginDate", "EndDate", "TotalAmount",
-                 "BalanceDue", "FirstName", "LastName"});
+                      "BillingState",    "BillingZip",      "BillingPhone",    "BillingFax",      "BeginDate",
+                      "EndDate",         "TotalAmount",     "BalanceDue",      "LenderString",    "LibraryName",
+                      "BAddress1",       "BAddress2",       "BAddress3",       "BAddress4",       "Address1",
+                      "Address2",        "Address3",        "Address4",        "Phone",           "Fax"});
+  QList<HeaderPair> pairs = SameNames({"BillingCategory", "InstitutionName", "BillingAddress1", "BillingAddress2",
+                                       "BillingCity", "BillingState", "BillingZip", "BillingPhone", "BillingFax",
+                                       "BeginDate", "EndDate", "TotalAmount", "BalanceDue", "FirstName", "LastName"});
   pairs.append({QStringLiteral("Username"), QStringLiteral("Username_1")});
   pairs.append(SameNames({"Organization", "Status_1", "Department", "SAddress", "SAddress2", "SCity", "SState", "SZip",
                           "Address", "Address2", "City", "State", "Zip", "Phone", "Fax"}));
@@ -255,7 +266,8 @@ void InvoicePrinter::PrintInvoices(const Dataset& results, const Progress& progr
   const int invoiceColumn = results.ColumnIndex(QStringLiteral("Invoice"));
   const int statusColumn = results.ColumnIndex(QStringLiteral("Status"));
   if (results.RowCount() > 0 && (invoiceColumn < 0 || statusColumn < 0))
-    throw AppError(QStringLiteral("Field '%1' not found").arg(invoiceColumn < 0 ? QStringLiteral("Invoice") : QStringLiteral("Status")));
+    throw AppError(QStringLiteral("Field '%1' not found")
+                       .arg(invoiceColumn < 0 ? QStringLiteral("Invoice") : QStringLiteral("Status")));
   qint64 previous = -1;
   for (int row = 0; row < results.RowCount(); ++row) {
     const qint64 invoice =
@@ -308,6 +320,5 @@ void InvoicePrinter::OpenWordDocs(const QString& stem) {
   if (documents.isEmpty()) return;
   // Names are taken exactly as listed between the commas: a blank belongs to the name, and an
   // empty piece opens the folder itself.
-  for (const QString& document : documents.split(QLatin1Char(',')))
-    CurrentUi().OpenDocument(folder + document);
+  for (const QString& document : documents.split(QLatin1Char(','))) CurrentUi().OpenDocument(folder + document);
 }

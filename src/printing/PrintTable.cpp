@@ -11,11 +11,16 @@ QVariant ConvertTo(FieldKind kind, const Field& value) {
   if (value.IsNull()) return {};
   if (value.Kind() == kind && value.Value().typeId() != QMetaType::QString) return value.Value();
   switch (kind) {
-    case FieldKind::Integer: return value.AsInteger();
-    case FieldKind::Float: return value.AsFloat();
-    case FieldKind::Money: return QVariant::fromValue(value.AsMoney());
-    case FieldKind::DateTime: return value.AsDateTime();
-    case FieldKind::Text: break;
+    case FieldKind::Integer:
+      return value.AsInteger();
+    case FieldKind::Float:
+      return value.AsFloat();
+    case FieldKind::Money:
+      return QVariant::fromValue(value.AsMoney());
+    case FieldKind::DateTime:
+      return value.AsDateTime();
+    case FieldKind::Text:
+      break;
   }
   return value.AsString();
 }

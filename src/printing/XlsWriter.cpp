@@ -124,22 +124,22 @@ constexpr quint16 kCellXfFormats[] = {0, 2, 14, 22};
 
 QByteArray Xf(quint16 numberFormat, bool style) {
   QByteArray data;
-  Put16(data, 0);                         // font
+  Put16(data, 0);  // font
   Put16(data, numberFormat);
-  Put16(data, style ? 0xFFF5 : 0x0001);   // locked; a style has no parent
-  Put8(data, 0x20);                       // bottom aligned
-  Put8(data, 0);                          // no rotation
-  Put8(data, 0);                          // no indent
+  Put16(data, style ? 0xFFF5 : 0x0001);                  // locked; a style has no parent
+  Put8(data, 0x20);                                      // bottom aligned
+  Put8(data, 0);                                         // no rotation
+  Put8(data, 0);                                         // no indent
   Put8(data, style ? 0xF4 : (numberFormat ? 0x04 : 0));  // attributes of its own
-  Put32(data, 0);                         // no borders
+  Put32(data, 0);                                        // no borders
   Put32(data, 0);
-  Put16(data, 0x20C0);                    // default pattern colours
+  Put16(data, 0x20C0);  // default pattern colours
   return data;
 }
 
 QByteArray Font() {
   QByteArray data;
-  Put16(data, 200);     // 10 points
+  Put16(data, 200);  // 10 points
   Put16(data, 0);
   Put16(data, 0x7FFF);  // window text colour
   Put16(data, 400);     // normal weight
@@ -218,8 +218,7 @@ class SharedStringTable {
 std::optional<double> DateSerial(const QDateTime& moment) {
   static const QDate epoch(1899, 12, 30);
   if (!moment.isValid() || moment.date() < QDate(1900, 3, 1)) return std::nullopt;
-  return static_cast<double>(epoch.daysTo(moment.date())) +
-         moment.time().msecsSinceStartOfDay() / 86400000.0;
+  return static_cast<double>(epoch.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 QByteArray CellHead(int row, int column, quint16 xf) {
@@ -293,8 +292,9 @@ QByteArray CompoundDocument(QByteArray workbook) {
   for (;;) {
     const int total = streamSectors + 1 + fatSectors + difatSectors;
     const int neededFat = (total + kFatEntriesPerSector - 1) / kFatEntriesPerSector;
-    const int neededDifat =
-        neededFat > kHeaderFatSlots ? (neededFat - kHeaderFatSlots + kFatEntriesPerSector - 2) / (kFatEntriesPerSector - 1) : 0;
+    const int neededDifat = neededFat > kHeaderFatSlots
+                                ? (neededFat - kHeaderFatSlots + kFatEntriesPerSector - 2) / (kFatEntriesPerSector - 1)
+                                : 0;
     if (neededFat == fatSectors && neededDifat == difatSectors) break;
     fatSectors = neededFat;
     difatSectors = neededDifat;
@@ -305,16 +305,16 @@ QByteArray CompoundDocument(QByteArray workbook) {
   QByteArray header;
   header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   header.append(16, '\0');  // class id
-  Put16(header, 0x003E);     // minor version
-  Put16(header, 0x0003);     // major version 3: 512-byte sectors
-  Put16(header, 0xFFFE);     // little-endian
-  Put16(header, 9);          // sector size 2^9
-  Put16(header, 6);          // mini sector size 2^6
+  Put16(header, 0x003E);    // minor version
+  Put16(header, 0x0003);    // major version 3: 512-byte sectors
+  Put16(header, 0xFFFE);    // little-endian
+  Put16(header, 9);         // sector size 2^9
+  Put16(header, 6);         // mini sector size 2^6
   header.append(6, '\0');
-  Put32(header, 0);          // directory sectors (always 0 in version 3)
+  Put32(header, 0);  // directory sectors (always 0 in version 3)
   Put32(header, static_cast<quint32>(fatSectors));
   Put32(header, static_cast<quint32>(directorySector));
-  Put32(header, 0);          // transactions
+  Put32(header, 0);  // transactions
   Put32(header, kMiniStreamCutoff);
   Put32(header, kEndOfChain);  // no mini allocation table
   Put32(header, 0);
@@ -372,7 +372,8 @@ quint32 XlsWriter::SharedString(const QString& text) {
 
 void XlsWriter::AddRow(const QVariantList& values) {
   if (rows_ >= kMaxRows)
-    throw AppError(QStringLiteral("An Excel 97-2003 worksheet holds at most %1 rows; the data has more.").arg(kMaxRows));
+    throw AppError(
+        QStringLiteral("An Excel 97-2003 worksheet holds at most %1 rows; the data has more.").arg(kMaxRows));
   if (values.size() > kMaxColumns)
     throw AppError(QStringLiteral("An Excel 97-2003 worksheet holds at most %1 columns; the data has %2.")
                        .arg(kMaxColumns)
@@ -380,12 +381,13 @@ void XlsWriter::AddRow(const QVariantList& values) {
   for (int column = 0; column < values.size(); ++column) {
     const QVariant& value = values[column];
     if (value.typeId() == QMetaType::QString && value.toString().size() > kMaxTextLength)
-      throw AppError(QStringLiteral("Row %1, column %2: a cell of an Excel 97-2003 worksheet holds at most %3 characters; "
-                                    "the text has %4.")
-                         .arg(rows_ + 1)
-                         .arg(column + 1)
-                         .arg(kMaxTextLength)
-                         .arg(value.toString().size()));
+      throw AppError(
+          QStringLiteral("Row %1, column %2: a cell of an Excel 97-2003 worksheet holds at most %3 characters; "
+                         "the text has %4.")
+              .arg(rows_ + 1)
+              .arg(column + 1)
+              .arg(kMaxTextLength)
+              .arg(value.toString().size()));
   }
 
   const int row = rows_;
@@ -447,8 +449,8 @@ QByteArray XlsWriter::Globals(qsizetype* sheetOffsetAt) const {
   QByteArray sheet;
   *sheetOffsetAt = out.size() + 4;
   Put32(sheet, 0);  // the sheet's position, known once the globals are complete
-  Put8(sheet, 0);  // visible
-  Put8(sheet, 0);  // worksheet
+  Put8(sheet, 0);   // visible
+  Put8(sheet, 0);   // worksheet
   PutShortString(sheet, sheetName_);
   PutRecord(out, kBoundSheet, sheet);
   SharedStringTable(out, stringUses_, strings_);

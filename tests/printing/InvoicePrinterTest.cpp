@@ -25,15 +25,17 @@ class InvoicePrinterTest : public testing::TestWithParam<Mode>, public PrintFixt
   InvoicePrinterTest() : PrintFixture(GetParam().processType, QLatin1String(GetParam().billingMode)) {}
 
   bool Lending() const { return GetParam().processType.IsLending(); }
-  QString ArticleCategory() const { return Lending() ? QStringLiteral("Partner article") : QStringLiteral("Faculty article"); }
+  QString ArticleCategory() const {
+    return Lending() ? QStringLiteral("Partner article") : QStringLiteral("Faculty article");
+  }
   QString LoanCategory() const { return Lending() ? QStringLiteral("Partner loan") : QStringLiteral("Faculty loan"); }
 };
 
-const QStringList kRowColumns = {
-    QStringLiteral("DetailType"),      QStringLiteral("InvoiceNumber"), QStringLiteral("InvoiceNumber_1"),
-    QStringLiteral("TransactionNumber"), QStringLiteral("ItemAmount"),  QStringLiteral("PaymentNumber_1"),
-    QStringLiteral("PaymentAmount"),   QStringLiteral("Note"),          QStringLiteral("BillingCategory"),
-    QStringLiteral("TotalAmount")};
+const QStringList kRowColumns = {QStringLiteral("DetailType"),      QStringLiteral("InvoiceNumber"),
+                                 QStringLiteral("InvoiceNumber_1"), QStringLiteral("TransactionNumber"),
+                                 QStringLiteral("ItemAmount"),      QStringLiteral("PaymentNumber_1"),
+                                 QStringLiteral("PaymentAmount"),   QStringLiteral("Note"),
+                                 QStringLiteral("BillingCategory"), QStringLiteral("TotalAmount")};
 
 TEST_P(InvoicePrinterTest, ASearchPrintsEachRunOfAnInvoiceOnceAndLeavesCancelledInvoicesOut) {
   // 500 twice in a row prints once; 503 is cancelled; 500 again after 502 prints again.
@@ -58,7 +60,8 @@ TEST_P(InvoicePrinterTest, ASearchPrintsEachRunOfAnInvoiceOnceAndLeavesCancelled
       QStringLiteral("|500|500|0||||Calculated Total||"),
   };
   QStringList expected = invoice500;
-  expected << QStringLiteral("|501|501|||||||") << QStringLiteral("Transaction|501|501|103|3|||Charge note 103|%1|20").arg(a)
+  expected << QStringLiteral("|501|501|||||||")
+           << QStringLiteral("Transaction|501|501|103|3|||Charge note 103|%1|20").arg(a)
            << QStringLiteral("|501|501|0||||Calculated Total||");
   // Without a request item the header is empty: the payment row has the payment alone.
   expected << QStringLiteral("|502|502|||||||") << QStringLiteral("Copy fee|502|502||1.5||||%1|20").arg(a)
@@ -68,8 +71,8 @@ TEST_P(InvoicePrinterTest, ASearchPrintsEachRunOfAnInvoiceOnceAndLeavesCancelled
 
   EXPECT_EQ(progress, (QList<int>{16, 33, 50, 66, 83, 100, 0, 0}));
   EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Preparing data file..."), QStringLiteral("Saving data file..."),
-                                      QStringLiteral("Opening document..."), QStringLiteral("Opening Word documents..."),
-                                      QString(), QString()}));
+                                      QStringLiteral("Opening document..."),
+                                      QStringLiteral("Opening Word documents..."), QString(), QString()}));
   ASSERT_EQ(ui.calls.size(), 1);
   EXPECT_EQ(ui.calls[0].kind, QStringLiteral("OpenDocument"));
   EXPECT_EQ(ui.calls[0].text, QStringLiteral("/docs/invoice.odt"));
@@ -77,10 +80,11 @@ TEST_P(InvoicePrinterTest, ASearchPrintsEachRunOfAnInvoiceOnceAndLeavesCancelled
 
 TEST_P(InvoicePrinterTest, PaymentRowsCarryTheInvoiceHeaderOfItsProcessType) {
   printer.PrintSingleInvoice(QStringLiteral("500"));
-  QStringList header = {QStringLiteral("InstitutionName"), QStringLiteral("BillingAddress1"), QStringLiteral("BillingCity"),
-                        QStringLiteral("BillingPhone"), QStringLiteral("BeginDate"), QStringLiteral("BalanceDue")};
-  QString values = QStringLiteral("Hill University|1 Library Way|Hillsborough|555-0100|") +
-                   QStringLiteral("2026-11-01T00:00:00|16");
+  QStringList header = {QStringLiteral("InstitutionName"), QStringLiteral("BillingAddress1"),
+                        QStringLiteral("BillingCity"),     QStringLiteral("BillingPhone"),
+                        QStringLiteral("BeginDate"),       QStringLiteral("BalanceDue")};
+  QString values =
+      QStringLiteral("Hill University|1 Library Way|Hillsborough|555-0100|") + QStringLiteral("2026-11-01T00:00:00|16");
   if (Lending()) {
     header << QStringLiteral("LenderString") << QStringLiteral("LibraryName") << QStringLiteral("BAddress1")
            << QStringLiteral("Phone");
@@ -90,13 +94,14 @@ TEST_P(InvoicePrinterTest, PaymentRowsCarryTheInvoiceHeaderOfItsProcessType) {
            << QStringLiteral("Status_1") << QStringLiteral("Organization") << QStringLiteral("Phone");
     values += QStringLiteral("|FirstCUST500|LastCUST500|CUST500|Faculty|Chemistry|555-CUST500");
   }
-  const QStringList rows = Rows(QStringList{QStringLiteral("DetailType"), QStringLiteral("PaymentDate"),
-                                            QStringLiteral("PaymentMethod"), QStringLiteral("ReferenceNumber"),
-                                            QStringLiteral("PaymentNotes")} +
-                                header);
+  const QStringList rows =
+      Rows(QStringList{QStringLiteral("DetailType"), QStringLiteral("PaymentDate"), QStringLiteral("PaymentMethod"),
+                       QStringLiteral("ReferenceNumber"), QStringLiteral("PaymentNotes")} +
+           header);
   ASSERT_EQ(rows.size(), 6);
-  EXPECT_EQ(rows[4].toStdString(),
-            (QStringLiteral("Payment|2026-12-01T14:30:00|Check|REF-500|Check \"#12\", O'Neil|") + values).toStdString());
+  EXPECT_EQ(
+      rows[4].toStdString(),
+      (QStringLiteral("Payment|2026-12-01T14:30:00|Check|REF-500|Check \"#12\", O'Neil|") + values).toStdString());
 }
 
 TEST_P(InvoicePrinterTest, TheDataFileHasTheHeadingsAndRowsAsAnotherProgramReadsThem) {
@@ -109,16 +114,18 @@ TEST_P(InvoicePrinterTest, TheDataFileHasTheHeadingsAndRowsAsAnotherProgramReads
   // same in both modes.
   const QString name = QStringLiteral("headings-%1.txt").arg(GetParam().processType.KeyName());
   QFile golden(QStringLiteral(TALLYVEX_FIXTURES_DIR "/printing/") + name);
-  const QStringList expectedHeadings =
-      golden.open(QIODevice::ReadOnly) ? QString::fromUtf8(golden.readAll()).trimmed().split(QLatin1Char('\n')) : QStringList();
+  const QStringList expectedHeadings = golden.open(QIODevice::ReadOnly)
+                                           ? QString::fromUtf8(golden.readAll()).trimmed().split(QLatin1Char('\n'))
+                                           : QStringList();
   ASSERT_EQ(book.rows.size(), 7);
   if (book.Texts(0) != expectedHeadings) {
     const QString actual = QStringLiteral(TALLYVEX_BINARY_DIR "/") + name;
     WriteBytes(actual, book.Texts(0).join(QLatin1Char('\n')).toUtf8() + '\n');
     FAIL() << "the headings differ from " << golden.fileName().toStdString() << "; they are in "
-                  << actual.toStdString();
+           << actual.toStdString();
   }
-  EXPECT_EQ(printer.ColumnLabels().join(QLatin1Char(' ')).toStdString(), expectedHeadings.join(QLatin1Char(' ')).toStdString());
+  EXPECT_EQ(printer.ColumnLabels().join(QLatin1Char(' ')).toStdString(),
+            expectedHeadings.join(QLatin1Char(' ')).toStdString());
 
   const int amount = static_cast<int>(expectedHeadings.indexOf(QStringLiteral("PAYMENTAMO")));
   const int date = static_cast<int>(expectedHeadings.indexOf(QStringLiteral("PAYMENTDAT")));
@@ -187,8 +194,11 @@ TEST_F(FailedPrintTest, AHeaderColumnTheItemsLackStopsTheRun) {
 
 TEST_F(FailedPrintTest, AStatementTheDatabaseRefusesStopsTheRun) {
   session.FLocalInfoProcessSpecificFields.append(QStringLiteral("NoSuchColumn"));
-  ExpectFailure([&] { printer.PrintInvoices(Results({{500, QStringLiteral("Paid")}}), {}); },
-                QStringLiteral("NoSuchColumn"));
+  ExpectFailure(
+      [&] {
+        printer.PrintInvoices(Results({{500, QStringLiteral("Paid")}}), {});
+      },
+      QStringLiteral("NoSuchColumn"));
 }
 
 TEST_F(FailedPrintTest, ADataFileThatCannotBeWrittenStopsTheRunBeforeAnyDocument) {
@@ -236,7 +246,8 @@ TEST_F(OpenWordDocsTest, TheDocumentListIsCutAtCommasAndEachPieceOpenedAfterTheF
     Session fresh(db.Connection());
     fresh.CurrentProcessType = ProcessType::DocDel();
     InvoicePrinter docs(fresh);
-    db.Exec(QStringLiteral("UPDATE Customization SET Value = N'%1' WHERE CustKey = N'BillingMonthlyInvoiceDocDel'").arg(c.list));
+    db.Exec(QStringLiteral("UPDATE Customization SET Value = N'%1' WHERE CustKey = N'BillingMonthlyInvoiceDocDel'")
+                .arg(c.list));
     ui.calls.clear();
     docs.OpenWordDocs(QStringLiteral("BillingMonthlyInvoice"));
     EXPECT_EQ(Opened(), c.opened);
@@ -251,9 +262,10 @@ TEST_F(OpenWordDocsTest, AMissingDocumentListIsReportedAndOpensNothing) {
 }
 
 TEST(PrintColumnLabelsTest, LabelsAreTenCharacterStemsNumberedOnEightWhenTaken) {
-  QStringList names = {QStringLiteral("InvoiceNumber"), QStringLiteral("InvoiceNumber_1"), QStringLiteral("InvoiceNumber_2"),
-                       QStringLiteral("PaymentNumber"), QStringLiteral("PaymentNumber_1"), QStringLiteral("Note"),
-                       QStringLiteral("Note_1"),        QStringLiteral("straße"),          QStringLiteral("NVTGC")};
+  QStringList names = {
+      QStringLiteral("InvoiceNumber"), QStringLiteral("InvoiceNumber_1"), QStringLiteral("InvoiceNumber_2"),
+      QStringLiteral("PaymentNumber"), QStringLiteral("PaymentNumber_1"), QStringLiteral("Note"),
+      QStringLiteral("Note_1"),        QStringLiteral("straße"),          QStringLiteral("NVTGC")};
   for (int n = 3; n <= 10; ++n) names << QStringLiteral("InvoiceNumber_%1").arg(n);
   QStringList expected = {QStringLiteral("INVOICENUM"), QStringLiteral("INVOICEN_1"), QStringLiteral("INVOICEN_2"),
                           QStringLiteral("PAYMENTNUM"), QStringLiteral("PAYMENTN_1"), QStringLiteral("NOTE"),
@@ -263,10 +275,11 @@ TEST(PrintColumnLabelsTest, LabelsAreTenCharacterStemsNumberedOnEightWhenTaken) 
 }
 
 TEST(PrintColumnNamesTest, ANameMetAgainTakesTheFirstFreeNumber) {
-  EXPECT_EQ(PrintColumnNames({QStringLiteral("InvoiceNumber"), QStringLiteral("Status"), QStringLiteral("invoicenumber"),
-                              QStringLiteral("InvoiceNumber_2"), QStringLiteral("InvoiceNumber"), QStringLiteral("Status")}),
-            (QStringList{QStringLiteral("InvoiceNumber"), QStringLiteral("Status"), QStringLiteral("invoicenumber_1"),
-                         QStringLiteral("InvoiceNumber_2"), QStringLiteral("InvoiceNumber_3"), QStringLiteral("Status_1")}));
+  EXPECT_EQ(
+      PrintColumnNames({QStringLiteral("InvoiceNumber"), QStringLiteral("Status"), QStringLiteral("invoicenumber"),
+                        QStringLiteral("InvoiceNumber_2"), QStringLiteral("InvoiceNumber"), QStringLiteral("Status")}),
+      (QStringList{QStringLiteral("InvoiceNumber"), QStringLiteral("Status"), QStringLiteral("invoicenumber_1"),
+                   QStringLiteral("InvoiceNumber_2"), QStringLiteral("InvoiceNumber_3"), QStringLiteral("Status_1")}));
 }
 
 }  // namespace

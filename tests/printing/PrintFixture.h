@@ -32,8 +32,9 @@ class PrintFixture {
     printer.FPrintDataPath = InHome(QStringLiteral("print")) + QLatin1Char('/');
     db.AddCustomization(QStringLiteral("PrintDocumentsPath"), QStringLiteral("/docs/"));
     db.AddCustomization(QStringLiteral("BillingMonthlyInvoice") + processType.KeyName(), QStringLiteral("invoice.odt"));
-    db.Exec(QStringLiteral("INSERT INTO LocalInfo (NVTGC, InstitutionName, BillingAddress1, BillingCity, BillingPhone) "
-                           "VALUES (N'ILL', N'Hill University', N'1 Library Way', N'Hillsborough', N'555-0100')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO LocalInfo (NVTGC, InstitutionName, BillingAddress1, BillingCity, BillingPhone) "
+                       "VALUES (N'ILL', N'Hill University', N'1 Library Way', N'Hillsborough', N'555-0100')"));
 
     AddInvoice(500, QStringLiteral("Partial Payment"));
     AddRequestItem(500, 101, QStringLiteral("Article"), QStringLiteral("5"));
@@ -48,8 +49,10 @@ class PrintFixture {
     AddInvoice(503, QStringLiteral("Cancelled"));
     AddRequestItem(503, 104, QStringLiteral("Loan"), QStringLiteral("9"));
 
-    const TableNames other = TableNames::ForMode(mode == QLatin1String("LIVE") ? QStringLiteral("TEST") : QStringLiteral("LIVE"));
-    db.AddInvoice(500, Money::FromWhole(999), Money(), QStringLiteral("Paid"), processType.Word(), other.InvoiceSessionsTable);
+    const TableNames other =
+        TableNames::ForMode(mode == QLatin1String("LIVE") ? QStringLiteral("TEST") : QStringLiteral("LIVE"));
+    db.AddInvoice(500, Money::FromWhole(999), Money(), QStringLiteral("Paid"), processType.Word(),
+                  other.InvoiceSessionsTable);
     AddPayment(500, 1, QStringLiteral("999"), QStringLiteral("decoy"), other);
   }
   ~PrintFixture() {
@@ -64,15 +67,17 @@ class PrintFixture {
                   session.Tables.InvoiceSessionsTable);
     const QString customer = QStringLiteral("CUST%1").arg(invoice);
     if (session.CurrentProcessType.IsLending()) {
-      db.Exec(QStringLiteral("INSERT INTO LenderAddresses (LenderString, AddressNumber, LibraryName, ArticleBillingCategory, "
-                             "LoanBillingCategory, BAddress1, Phone) VALUES (N'%1', 1, N'Library %1', N'Partner article', "
-                             "N'Partner loan', N'%1 billing office', N'555-%1')")
+      db.Exec(QStringLiteral(
+                  "INSERT INTO LenderAddresses (LenderString, AddressNumber, LibraryName, ArticleBillingCategory, "
+                  "LoanBillingCategory, BAddress1, Phone) VALUES (N'%1', 1, N'Library %1', N'Partner article', "
+                  "N'Partner loan', N'%1 billing office', N'555-%1')")
                   .arg(customer));
     } else {
-      db.Exec(QStringLiteral("INSERT INTO Users (Username, LastName, FirstName, Status, Organization, "
-                             "ArticleBillingCategory, LoanBillingCategory, Phone) VALUES (N'%1', N'Last%1', N'First%1', "
-                             "N'Faculty', N'Chemistry', N'Faculty article', N'Faculty loan', N'555-%1')")
-                  .arg(customer));
+      db.Exec(
+          QStringLiteral("INSERT INTO Users (Username, LastName, FirstName, Status, Organization, "
+                         "ArticleBillingCategory, LoanBillingCategory, Phone) VALUES (N'%1', N'Last%1', N'First%1', "
+                         "N'Faculty', N'Chemistry', N'Faculty article', N'Faculty loan', N'555-%1')")
+              .arg(customer));
       db.Exec(QStringLiteral("INSERT INTO UserAccounts (InternalNo, Username, AccountName) VALUES (%1, N'%2', N'Main')")
                   .arg(invoice)
                   .arg(customer));
@@ -80,8 +85,9 @@ class PrintFixture {
   }
 
   void AddRequestItem(int invoice, int transaction, const QString& requestType, const QString& amount) {
-    db.Exec(QStringLiteral("INSERT INTO Transactions (TransactionNumber, ProcessType, Username, InternalAcctNo, RequestType, "
-                           "LoanTitle) VALUES (%1, N'%2', N'CUST%3', %3, N'%4', N'Title %1')")
+    db.Exec(QStringLiteral(
+                "INSERT INTO Transactions (TransactionNumber, ProcessType, Username, InternalAcctNo, RequestType, "
+                "LoanTitle) VALUES (%1, N'%2', N'CUST%3', %3, N'%4', N'Title %1')")
                 .arg(transaction)
                 .arg(session.CurrentProcessType.Word())
                 .arg(invoice)

@@ -26,8 +26,8 @@ XlsRead WriteAndRead(const XlsWriter& writer) {
 TEST(XlsWriterTest, EachValueIsReadBackAsItsOwnKindOfCell) {
   const QString longText = QStringLiteral("Ninety-nine luftballons, ").repeated(20);  // 500 characters
   Dataset data;
-  data.columns = {QStringLiteral("Note"), QStringLiteral("Count"), QStringLiteral("Rate"), QStringLiteral("Amount"),
-                  QStringLiteral("Billed"), QStringLiteral("Paid"), QStringLiteral("Empty"), QStringLiteral("Blank")};
+  data.columns = {QStringLiteral("Note"),   QStringLiteral("Count"), QStringLiteral("Rate"),  QStringLiteral("Amount"),
+                  QStringLiteral("Billed"), QStringLiteral("Paid"),  QStringLiteral("Empty"), QStringLiteral("Blank")};
   data.rows = {
       {QStringLiteral("O'Brien said \"paid\",\r\nthen left"), qlonglong(1234567), 0.125,
        QVariant::fromValue(Money::FromUnits(123456)), QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
@@ -35,8 +35,9 @@ TEST(XlsWriterTest, EachValueIsReadBackAsItsOwnKindOfCell) {
       {QStringLiteral("Zoë Ångström – 東京 📚"), qlonglong(-3), -1.5e10, QVariant::fromValue(Money::FromUnits(-25000)),
        QDate(1999, 12, 31), QDateTime(QDate(1899, 7, 4), QTime(9, 0)), QVariant(), longText},
   };
-  const QStringList labels = {QStringLiteral("NOTE"), QStringLiteral("COUNT"), QStringLiteral("RATE"), QStringLiteral("AMOUNT"),
-                              QStringLiteral("BILLED"), QStringLiteral("PAID"), QStringLiteral("EMPTY"), QStringLiteral("BLANK")};
+  const QStringList labels = {QStringLiteral("NOTE"),   QStringLiteral("COUNT"),  QStringLiteral("RATE"),
+                              QStringLiteral("AMOUNT"), QStringLiteral("BILLED"), QStringLiteral("PAID"),
+                              QStringLiteral("EMPTY"),  QStringLiteral("BLANK")};
   const QString path = InHome(QStringLiteral("kinds.xls"));
   WriteBytes(path, XlsWorkbook(labels, data));
 
@@ -110,7 +111,8 @@ TEST(XlsWriterTest, AFullSheetIsReadBackAndOneRowMoreIsRefused) {
   XlsWriter writer;
   writer.AddRow({QStringLiteral("INVOICENUM"), QStringLiteral("NOTE"), QStringLiteral("AMOUNT")});
   for (int row = 1; row < XlsWriter::kMaxRows; ++row)
-    writer.AddRow({qlonglong(row), QStringLiteral("Note %1 of a long print run for the interlibrary-loan department, line %1").arg(row),
+    writer.AddRow({qlonglong(row),
+                   QStringLiteral("Note %1 of a long print run for the interlibrary-loan department, line %1").arg(row),
                    QVariant::fromValue(Money::FromUnits(row * 125))});
   EXPECT_THROW(writer.AddRow({qlonglong(0)}), AppError);
   EXPECT_EQ(writer.RowCount(), XlsWriter::kMaxRows);
@@ -125,7 +127,8 @@ TEST(XlsWriterTest, AFullSheetIsReadBackAndOneRowMoreIsRefused) {
   for (int row : {1, 4096, 40000, XlsWriter::kMaxRows - 1}) {
     SCOPED_TRACE(row);
     EXPECT_EQ(book.Cell(row, 0).value.toDouble(), row);
-    EXPECT_EQ(book.Cell(row, 1).value.toString(), QStringLiteral("Note %1 of a long print run for the interlibrary-loan department, line %1").arg(row));
+    EXPECT_EQ(book.Cell(row, 1).value.toString(),
+              QStringLiteral("Note %1 of a long print run for the interlibrary-loan department, line %1").arg(row));
     EXPECT_DOUBLE_EQ(book.Cell(row, 2).value.toDouble(), row * 0.0125);
   }
 }
@@ -140,7 +143,8 @@ TEST(XlsWriterTest, WhatTheFormatCannotHoldIsRefusedWithAClearMessageAndAddsNoth
       {QVariantList(XlsWriter::kMaxColumns + 1, QStringLiteral("x")),
        QStringLiteral("An Excel 97-2003 worksheet holds at most 256 columns; the data has 257.")},
       {{QStringLiteral("fine"), QStringLiteral("y").repeated(XlsWriter::kMaxTextLength + 1)},
-       QStringLiteral("Row 2, column 2: a cell of an Excel 97-2003 worksheet holds at most 32767 characters; the text has 32768.")},
+       QStringLiteral("Row 2, column 2: a cell of an Excel 97-2003 worksheet holds at most 32767 characters; the text "
+                      "has 32768.")},
   };
   for (const auto& bad : refused) {
     try {
@@ -175,7 +179,8 @@ TEST(XlsWriterTest, LibreOfficeOpensTheWorkbook) {
   const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
   XlsWriter writer;
-  writer.AddRow({QStringLiteral("INVOICENUM"), QStringLiteral("NOTE"), QStringLiteral("PAYMENTAMO"), QStringLiteral("PAYMENTDAT")});
+  writer.AddRow({QStringLiteral("INVOICENUM"), QStringLiteral("NOTE"), QStringLiteral("PAYMENTAMO"),
+                 QStringLiteral("PAYMENTDAT")});
   writer.AddRow({qlonglong(500), QStringLiteral("Zoë \"paid\", 東京"), QVariant::fromValue(Money::FromUnits(123456)),
                  QDateTime(QDate(2026, 12, 1), QTime(0, 0))});
   writer.AddRow({qlonglong(501), QStringLiteral("x").repeated(300), QVariant(), QVariant()});
