@@ -113,16 +113,13 @@ TEST_P(InvoicePrinterTest, TheDataFileHasTheHeadingsAndRowsAsAnotherProgramReads
   // The headings are the contract with the site's documents: golden per process type, the
   // same in both modes.
   const QString name = QStringLiteral("headings-%1.txt").arg(GetParam().processType.KeyName());
-  QFile golden(QStringLiteral(TALLYVEX_FIXTURES_DIR "/printing/") + name);
-  const QStringList expectedHeadings = golden.open(QIODevice::ReadOnly)
-                                           ? QString::fromUtf8(golden.readAll()).trimmed().split(QLatin1Char('\n'))
-                                           : QStringList();
+  const QString golden = QStringLiteral(TALLYVEX_FIXTURES_DIR "/printing/") + name;
+  const QStringList expectedHeadings = QString::fromUtf8(ReadBytes(golden)).trimmed().split(QLatin1Char('\n'));
   ASSERT_EQ(book.rows.size(), 7);
   if (book.Texts(0) != expectedHeadings) {
     const QString actual = QStringLiteral(TALLYVEX_BINARY_DIR "/") + name;
     WriteBytes(actual, book.Texts(0).join(QLatin1Char('\n')).toUtf8() + '\n');
-    FAIL() << "the headings differ from " << golden.fileName().toStdString() << "; they are in "
-           << actual.toStdString();
+    FAIL() << "the headings differ from " << golden.toStdString() << "; they are in " << actual.toStdString();
   }
   EXPECT_EQ(printer.ColumnLabels().join(QLatin1Char(' ')).toStdString(),
             expectedHeadings.join(QLatin1Char(' ')).toStdString());
@@ -168,10 +165,7 @@ class FailedPrintTest : public testing::Test, public PrintFixture {
 
   // A data file from an earlier run, which a failed run must leave as it was.
   void WriteEarlierFile() { WriteBytes(printer.DataFileName(), QByteArrayLiteral("earlier run")); }
-  QByteArray DataFile() const {
-    QFile file(printer.DataFileName());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray DataFile() const { return ReadBytes(printer.DataFileName()); }
   void ExpectFailure(const std::function<void()>& run, const QString& message) {
     WriteEarlierFile();
     try {
