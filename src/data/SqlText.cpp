@@ -51,3 +51,10 @@ void CheckTypedText(const QString& text, const QString& field) {
                        .arg(i + 1));
   }
 }
+
+QString CheckedNumber(const QString& text, const QString& what) {
+  bool ok = false;
+  const qlonglong number = text.trimmed().toLongLong(&ok);
+  if (!ok) throw AppError(QStringLiteral("The %1 '%2' is not a whole number.").arg(what, text));
+  return QString::number(number);
+}

@@ -19,3 +19,7 @@ QString StripCRLF(const QString& s);
 // typed. Raises an AppError naming Field ("The note holds ...") when Text has one, before any
 // statement is built. Windows and operations call it for every free-text field they store.
 void CheckTypedText(const QString& text, const QString& field);
+
+// A whole number that goes into a statement bare: its digits, or an AppError naming what it
+// is ("The invoice number 'x' is not a whole number.").
+QString CheckedNumber(const QString& text, const QString& what);

@@ -15,13 +15,6 @@ namespace {
 
 // Invoice, detail and payment numbers go into the statements bare, so anything but a whole
 // number is refused before it can reach the database.
-QString CheckedNumber(const QString& text, const QString& what) {
-  bool ok = false;
-  const qlonglong number = text.trimmed().toLongLong(&ok);
-  if (!ok) throw AppError(QStringLiteral("The %1 '%2' is not a whole number.").arg(what, text));
-  return QString::number(number);
-}
-
 // Amount texts are parsed once; the statements get the plain decimal of the parsed value.
 Money CheckedAmount(const QString& text, const QString& what) { return Money::ParseChecked(text, what); }
 

@@ -28,6 +28,14 @@ void UpdateTransactions(Session& session, const QString& TransactionNumber, cons
   q.ExecSQL();
 }
 
+void UpdateHistory(Session& session, const QString& TransactionNumber, const QString& Entry) {
+  Query q(session.Connection);
+  q.SQL.Add(QStringLiteral("INSERT INTO History VALUES (%1, getdate(), N'%2', N'%3')")
+                .arg(CheckedNumber(TransactionNumber, QStringLiteral("transaction number")), FixSingleQuotes(Entry),
+                     FixSingleQuotes(session.SessionUsername)));
+  q.ExecSQL();
+}
+
 void AddTestTransaction(Session& session, const QString& TransactionNumber, const QString& InvoiceNumber) {
   Query q(session.Connection);
   q.SQL.Add(QStringLiteral("INSERT INTO TestModeTransactions (TransactionNumber, InvoiceNumber)"));

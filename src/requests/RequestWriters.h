@@ -10,5 +10,8 @@ class Session;
 void UpdateTransactions(Session& session, const QString& TransactionNumber, const QString& ColumnName,
                         const QString& Value);
 
+// Adds an entry to the request's history, with the server's time and the logged-on staff member.
+void UpdateHistory(Session& session, const QString& TransactionNumber, const QString& Entry);
+
 // Links a request to its invoice in TEST mode, where live requests are never touched.
 void AddTestTransaction(Session& session, const QString& TransactionNumber, const QString& InvoiceNumber);
