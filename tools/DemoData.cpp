@@ -10,6 +10,8 @@
 //   a service level or shipping method adds its fixed amount (ServiceLevels, ShippingFees),
 //   an addition adds pages x its rate + its base fee (Additions),
 //   copyright fees = base fee + per-page fee.
+// A few charges were stored as a total only, without their lines, and a few requests carry no
+// page count, as the wider system leaves some of them.
 
 namespace demo {
 namespace {
@@ -194,7 +196,7 @@ const Request kRequests[] = {
     {1002, "Borrowing", "jsmith", 102, "STATEL", 1, "Article", 1, 35, "Rush", "Electronic", "40.00", "Smith, Jane", {2, 20}, "No", "Charged to the department's grant"},
     {1003, "Borrowing", "jsmith", 101, "NWMED", 1, "Book", 2, 1, "Regular", "Mail", "20.00", "Smith, Jane", {1, 9}, "No", nullptr},
     {1004, "Borrowing", "obrien", 103, "LAKECO", 1, "Article", 3, 8, "Regular", "Electronic", "15.00", "O'Brien, Patrick", {1, 15}, "No", nullptr},
-    {1005, "Borrowing", "obrien", 103, "RIVU", 2, "Book", 4, 1, "Regular", "Courier", "30.00", "O'Brien, Patrick", {0, 3}, "No", nullptr},
+    {1005, "Borrowing", "obrien", 103, "RIVU", 2, "Book", 4, kNoPageCount, "Regular", "Courier", "30.00", "O'Brien, Patrick", {0, 3}, "No", nullptr},
     {1006, "Borrowing", "lchen", 105, "HARBOR", 1, "Article", 10, 60, "Regular", "Electronic", "25.00", "Chen, Li", {1, 27}, "No", nullptr},
     {1007, "Borrowing", "mgarcia", 104, "NWMED", 1, "Article", 8, 22, "Regular", "Electronic", "30.00", "Garcia, Maria", {0, 5}, "No", "Copyright fee paid to the publisher"},
     {1008, "Borrowing", "jsmith", 102, "STATEL", 1, "Book", 11, 1, "Rush", "Courier", "50.00", "Smith, Jane", {0, 8}, "No", nullptr},
@@ -203,7 +205,7 @@ const Request kRequests[] = {
     {2002, "Doc Del", "acme", 106, nullptr, 0, "Book Chapter", 7, 30, "Rush", "Fax", "75.00", "Dr. R. Patel", {1, 4}, "No", nullptr},
     {2003, "Doc Del", "obrien", 103, nullptr, 0, "Article", 12, 6, "Regular", "Mail", "10.00", "O'Brien, Patrick", {1, 21}, "No", nullptr},
     {2004, "Doc Del", "mgarcia", 104, nullptr, 0, "Article", 6, 45, "Regular", "Email", "40.00", "Garcia, Maria", {0, 2}, "No", "Scanned from a bound volume"},
-    {2005, "Doc Del", "acme", 106, nullptr, 0, "Article", 13, 4, "Regular", "Email", "20.00", "Dr. R. Patel", {0, 9}, "No", nullptr},
+    {2005, "Doc Del", "acme", 106, nullptr, 0, "Article", 13, kNoPageCount, "Regular", "Email", "20.00", "Dr. R. Patel", {0, 9}, "No", nullptr},
 
     {3001, "Lending", nullptr, kLendingAccount, "NWMED", 1, "Article", 14, 14, "Regular", "Electronic", "25.00", "Dr. K. Nguyen", {1, 6}, "No", nullptr},
     {3002, "Lending", nullptr, kLendingAccount, "NWMED", 1, "Book", 9, 1, "Regular", "Mail", "30.00", "T. Walsh", {1, 18}, "No", nullptr},
@@ -229,7 +231,6 @@ const ChargeLine kChargeLines[] = {
     {1002, "Service Level - Rush", "10.00", "0.00", "1", "10.00"},
     {1003, "Standard Charges", "0.00", "8.00", "1", "8.00"},
     {1003, "Shipping Fees - Mail", "3.50", "0.00", "1", "3.50"},
-    {1004, "Standard Charges", "0.00", "0.10", "8", "0.80"},
     {1005, "Standard Charges", "0.00", "5.00", "1", "5.00"},
     {1005, "Shipping Fees - Courier", "12.00", "0.00", "1", "12.00"},
     {1006, "Standard Charges", "0.00", "0.05", "60", "4.90"},
@@ -262,11 +263,15 @@ const ChargeLine kChargeLines[] = {
     {3007, "Standard Charges", "0.00", "15.00", "1", "15.00"},
     {3007, "Shipping Fees - Courier", "15.00", "0.00", "1", "15.00"},
     {3008, "Standard Charges", "5.00", "0.25", "5", "6.25"},
-    {3009, "Standard Charges", "0.00", "0.00", "18", "0.00"},
     {3010, "Standard Charges", "5.00", "0.20", "12", "7.90"},
     {3011, "Standard Charges", "0.00", "10.00", "1", "10.00"},
     {3011, "Shipping Fees - Mail", "5.00", "0.00", "1", "5.00"},
     {3012, "Standard Charges", "5.00", "0.10", "40", "9.50"},
+};
+
+const UndetailedCharge kUndetailedCharges[] = {
+    {1004, "0.80"},
+    {3009, "0.00"},
 };
 
 // Borrowing and Doc Del look their row up by the request's DocumentType and the patron's
@@ -305,6 +310,8 @@ const Addition kAdditions[] = {
     {"Scanning", 20, 100, "0.25", "0.20", "0.15", "1.00"},
     // Rates of zero: staff type the amount of a credit as its base fee.
     {"Credit Adjustment", 0, 0, "0.00", "0.00", "0.00", "0.00"},
+    // A fixed fee: its base fee alone, whatever the page count.
+    {"Publisher's Permission Fee", 0, 0, "0.00", "0.00", "0.00", "6.00"},
 };
 
 const Report kReports[] = {
@@ -368,6 +375,7 @@ std::span<const Library> Libraries() { return kLibraries; }
 std::span<const Citation> Citations() { return kCitations; }
 std::span<const Request> Requests() { return kRequests; }
 std::span<const ChargeLine> ChargeLines() { return kChargeLines; }
+std::span<const UndetailedCharge> UndetailedCharges() { return kUndetailedCharges; }
 std::span<const ChargeDefault> ChargeDefaults() { return kChargeDefaults; }
 std::span<const Fee> ServiceLevels() { return kServiceLevels; }
 std::span<const Fee> ShippingFees() { return kShippingFees; }

@@ -15,6 +15,9 @@ inline constexpr char kSite[] = "ILL";
 // The account of lending charges (Billing.InternalNo of every lending request).
 inline constexpr int kLendingAccount = 1;
 
+// The page count of a request that has none (its Pages column is NULL).
+inline constexpr int kNoPageCount = -1;
+
 // A day in the past: `day` of the month `monthsBack` months before the current one, moved to
 // the month's last day when the month is shorter. A day that is not over yet (today or later
 // in the current month) becomes yesterday.
@@ -106,7 +109,7 @@ struct Request {
   int addressNumber;
   const char* documentType;
   int citation;  // index into Citations()
-  int pages;
+  int pages;  // kNoPageCount: none
   const char* rush;
   const char* shipping;
   const char* maxCost;
@@ -123,6 +126,12 @@ struct ChargeLine {
   const char* base;
   const char* unit;
   const char* quantity;
+  const char* amount;
+};
+
+// The charge of a request that the wider system stored as a total only, without charge lines.
+struct UndetailedCharge {
+  int request;
   const char* amount;
 };
 
@@ -172,6 +181,7 @@ std::span<const Library> Libraries();
 std::span<const Citation> Citations();
 std::span<const Request> Requests();
 std::span<const ChargeLine> ChargeLines();
+std::span<const UndetailedCharge> UndetailedCharges();
 std::span<const ChargeDefault> ChargeDefaults();
 std::span<const Fee> ServiceLevels();
 std::span<const Fee> ShippingFees();

@@ -181,21 +181,26 @@ void WriteSchedules(DatabaseConnection& database) {
   }
 }
 
-// The charge of each request: the sum of its charge lines. Every request has lines, and every
-// line belongs to a request.
+// The charge of each request: the sum of its charge lines, or the total stored without lines.
+// Every request has one or the other, and every line belongs to a request.
 QMap<int, Money> ChargeTotals() {
   QMap<int, Money> totals;
   for (const Request& r : Requests()) totals.insert(r.number, Money());
   QSet<int> charged;
-  for (const ChargeLine& line : ChargeLines()) {
-    if (!totals.contains(line.request))
-      throw AppError(QStringLiteral("Demo charge line \"%1\" belongs to no request (%2)")
-                         .arg(QString::fromUtf8(line.name)).arg(line.request));
-    totals[line.request] += ParseAmount(line.amount);
-    charged.insert(line.request);
+  auto charge = [&](int request, const char* what, const char* amount) {
+    if (!totals.contains(request))
+      throw AppError(QStringLiteral("Demo charge \"%1\" belongs to no request (%2)").arg(QString::fromUtf8(what)).arg(request));
+    totals[request] += ParseAmount(amount);
+    charged.insert(request);
+  };
+  for (const ChargeLine& line : ChargeLines()) charge(line.request, line.name, line.amount);
+  for (const UndetailedCharge& undetailed : UndetailedCharges()) {
+    if (charged.contains(undetailed.request))
+      throw AppError(QStringLiteral("Demo request %1 has charge lines and a total without lines").arg(undetailed.request));
+    charge(undetailed.request, "total without lines", undetailed.amount);
   }
   for (const Request& r : Requests())
-    if (!charged.contains(r.number)) throw AppError(QStringLiteral("Demo request %1 has no charge lines").arg(r.number));
+    if (!charged.contains(r.number)) throw AppError(QStringLiteral("Demo request %1 has no charge").arg(r.number));
   return totals;
 }
 
@@ -224,7 +229,7 @@ void WriteRequest(DatabaseConnection& database, const Request& r, Money amount, 
           {"RequestType", Text(article ? "Article" : "Loan")},
           {"DocumentType", Text(r.documentType)},
           {"MaxCost", Text(r.maxCost)},
-          {"Pages", Number(r.pages)},
+          {"Pages", r.pages == kNoPageCount ? kNull : Number(r.pages)},
           {"Rush", Text(r.rush)},
           {"ShippingOptions", Text(r.shipping)},
           {"BillingAmount", amount.ToSqlText()},

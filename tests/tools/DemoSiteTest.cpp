@@ -237,12 +237,21 @@ TEST_F(DemoSiteTest, ChargesAddUpFromTheirLinesAndIncludeQsfZeroAndCredit) {
       "FROM Billing b LEFT JOIN BillingDetails d ON d.TransactionNumber = b.TransactionNumber "
       "GROUP BY b.TransactionNumber, b.Amount"));
   ASSERT_EQ(charges.RowCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions")).toInt());
+  int withoutLines = 0;
   for (int r = 0; r < charges.RowCount(); ++r) {
     const QString number = Text(charges, r, QStringLiteral("TransactionNumber"));
-    EXPECT_GT(Text(charges, r, QStringLiteral("LineCount")).toInt(), 0) << number.toStdString();
+    if (Text(charges, r, QStringLiteral("LineCount")).toInt() == 0) {
+      ++withoutLines;
+      continue;
+    }
     EXPECT_EQ(AmountOf(charges, r, QStringLiteral("Amount")), Money::Parse(Text(charges, r, QStringLiteral("Lines"))))
         << number.toStdString();
   }
+  // The charges window has requests to show without stored lines, and with.
+  EXPECT_GT(withoutLines, 0);
+  EXPECT_GT(charges.RowCount(), withoutLines);
+  EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Pages IS NULL")), QStringLiteral("0"));
+  EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM BillingAdditions WHERE AdditionName LIKE N'%''%'")), QStringLiteral("0"));
 
   // A QSF charge: a lending request asked for through QSF, its library not overriding QSF.
   const Dataset qsf = Query(QStringLiteral(
