@@ -122,14 +122,7 @@ class ChargesTest : public testing::Test {
 
   // The rows of a statement as "a|b|c" lines.
   QStringList Rows(const QString& sql) {
-    const Dataset data = db.Query(sql);
-    QStringList lines;
-    for (const QVariantList& row : data.rows) {
-      QStringList values;
-      for (int c = 0; c < row.size(); ++c) values << Field(data.kinds[c], row[c], data.columns[c]).AsString();
-      lines << values.join(QLatin1Char('|'));
-    }
-    return lines;
+    return db.Rows(sql);
   }
 
   TestDatabase db;

@@ -117,14 +117,7 @@ class GenerationTest : public testing::Test {
 
   // The rows of a query as "a|b|c" lines, values as the program reads them.
   QStringList Rows(const QString& sql) {
-    const Dataset data = db.Query(sql);
-    QStringList lines;
-    for (const QVariantList& row : data.rows) {
-      QStringList values;
-      for (int c = 0; c < row.size(); ++c) values << Field(data.kinds[c], row[c], data.columns[c]).AsString();
-      lines << values.join(QLatin1Char('|'));
-    }
-    return lines;
+    return db.Rows(sql);
   }
 
   TestDatabase db;

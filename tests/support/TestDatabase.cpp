@@ -21,6 +21,17 @@ Dataset TestDatabase::Query(const QString& sql) { return connection_.Run(sql).da
 
 void TestDatabase::Exec(const QString& sql) { connection_.Run(sql); }
 
+QStringList TestDatabase::Rows(const QString& sql) {
+  const Dataset data = Query(sql);
+  QStringList lines;
+  for (const QVariantList& row : data.rows) {
+    QStringList values;
+    for (int c = 0; c < row.size(); ++c) values << Field(data.kinds[c], row[c], data.columns[c]).AsString();
+    lines << values.join(QLatin1Char('|'));
+  }
+  return lines;
+}
+
 QString TestDatabase::Scalar(const QString& sql) {
   const Dataset data = Query(sql);
   if (data.rows.isEmpty()) return {};

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // A fresh embedded database with the program's schema in the test's temporary folder, and
 // helpers that insert the rows a case needs.
@@ -18,6 +19,8 @@ class TestDatabase {
   // Runs statements (in the program's SQL dialect) and returns the first result set.
   Dataset Query(const QString& sql);
   void Exec(const QString& sql);
+  // The rows of a query as "a|b|c" lines, values as the program reads them.
+  QStringList Rows(const QString& sql);
   // The first column of the first row, as text ("" when no row).
   QString Scalar(const QString& sql);
 
