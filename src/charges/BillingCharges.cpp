@@ -106,7 +106,8 @@ void BillingCharges::ReadBillingPartyAndDefaults() {
                             .arg(FixSingleQuotes(request_.LendingLibrary)),
                         QStringLiteral(" and AddressNumber = %1").arg(address)});
   } else {
-    OpenQuery(party, {QStringLiteral("select * from users where username = N'%1'").arg(FixSingleQuotes(request_.Username))});
+    OpenQuery(party,
+              {QStringLiteral("select * from users where username = N'%1'").arg(FixSingleQuotes(request_.Username))});
   }
   if (party.Active() && !party.Eof()) {
     BillingParty& p = request_.Party;
@@ -123,7 +124,8 @@ void BillingCharges::ReadBillingPartyAndDefaults() {
   // Lending schedules are kept by request type (Article or Loan), the others by document type.
   const QString documentType = lending ? request_.RequestType : request_.DocumentType;
   Query defaults(session_.Connection);
-  OpenQuery(defaults, {QStringLiteral("select * from billingdefaults where processtype = N'%1'").arg(FixSingleQuotes(request_.ProcessType)),
+  OpenQuery(defaults, {QStringLiteral("select * from billingdefaults where processtype = N'%1'")
+                           .arg(FixSingleQuotes(request_.ProcessType)),
                        QStringLiteral(" and DocumentType = N'%1'").arg(FixSingleQuotes(documentType)),
                        QStringLiteral(" and Category = N'%1'").arg(FixSingleQuotes(category))});
   ChargeSchedule& d = request_.Defaults;
@@ -183,12 +185,15 @@ bool BillingCharges::BilledThroughQSF() {
 void BillingCharges::ChooseGrandTotalCaption() {
   grandTotalCaption_ = QStringLiteral("Total");
   if (BilledThroughQSF()) grandTotalCaption_ = QStringLiteral("QSF Total");
-  if (IsLending(request_) && request_.Party.EFTS == QLatin1String("Yes")) grandTotalCaption_ = QStringLiteral("EFTS Total");
+  if (IsLending(request_) && request_.Party.EFTS == QLatin1String("Yes"))
+    grandTotalCaption_ = QStringLiteral("EFTS Total");
 }
 
 QString BillingCharges::BillingKey() const {
   if (IsLending(request_)) return QStringLiteral("1");
   if (request_.InternalAcctNo.trimmed().isEmpty())
-    throw AppError(QStringLiteral("Request %1 has no patron account (InternalAcctNo), so its charges cannot be saved.").arg(tn_));
-  return CheckedNumber(request_.InternalAcctNo, QStringLiteral("patron account (InternalAcctNo) of request %1").arg(tn_));
+    throw AppError(
+        QStringLiteral("Request %1 has no patron account (InternalAcctNo), so its charges cannot be saved.").arg(tn_));
+  return CheckedNumber(request_.InternalAcctNo,
+                       QStringLiteral("patron account (InternalAcctNo) of request %1").arg(tn_));
 }

@@ -65,8 +65,10 @@ void BillingCharges::RecalcFixedCharge(ChargeLine line, const QString& table, co
     return;
   }
   Query q(session_.Connection);
-  OpenQuery(q, {QStringLiteral("select * from %1 where processtype = N'%2'").arg(table, FixSingleQuotes(request_.ProcessType)),
-                QStringLiteral(" and %1 = '%2'").arg(column, FixSingleQuotes(f.Selector))});
+  OpenQuery(
+      q,
+      {QStringLiteral("select * from %1 where processtype = N'%2'").arg(table, FixSingleQuotes(request_.ProcessType)),
+       QStringLiteral(" and %1 = '%2'").arg(column, FixSingleQuotes(f.Selector))});
   const Money amount = q.FieldByName(QStringLiteral("Amount")).AsMoney();
   f.Base = ShownAmount(amount);
   f.PerPage = ShownAmount(Money());
@@ -87,20 +89,25 @@ void BillingCharges::RecalcOF(int number) {
     return;
   }
   Query q(session_.Connection);
-  OpenQuery(q, {QStringLiteral("select * from billingadditions where AdditionName = N'%1'").arg(FixSingleQuotes(f.Selector))});
+  OpenQuery(
+      q,
+      {QStringLiteral("select * from billingadditions where AdditionName = N'%1'").arg(FixSingleQuotes(f.Selector))});
   if (!q.Eof()) {
     const qint64 pages = request_.Pages.toLongLong();  // no page count reads as 0
     const qint64 range1Pages = q.FieldByName(QStringLiteral("Range1Pages")).AsInteger();
     const qint64 range2Pages = q.FieldByName(QStringLiteral("Range2Pages")).AsInteger();
-    auto amount = [&q](const char* column) { return ShownAmount(q.FieldByName(QString::fromLatin1(column)).AsMoney()); };
+    auto amount = [&q](const char* column) {
+      return ShownAmount(q.FieldByName(QString::fromLatin1(column)).AsMoney());
+    };
     if (pages <= range1Pages && f.PerPage.isEmpty()) f.PerPage = amount("Range1Amount");
     if (pages > range1Pages && pages <= range2Pages && f.PerPage.isEmpty()) f.PerPage = amount("Range2Amount");
     if (pages > range2Pages && f.PerPage.isEmpty()) f.PerPage = amount("Range3Amount");
     if (f.Quantity.isEmpty()) f.Quantity = request_.Pages;
     if (f.Base.isEmpty()) f.Base = amount("BaseFee");
     const ChargeLine line = AdditionalChargeLine(number);
-    f.Total = ShownAmount(Money::SumOfProducts({{Value(line, &ChargeLineFields::PerPage), Value(line, &ChargeLineFields::Quantity)}},
-                                               Value(line, &ChargeLineFields::Base)));
+    f.Total = ShownAmount(
+        Money::SumOfProducts({{Value(line, &ChargeLineFields::PerPage), Value(line, &ChargeLineFields::Quantity)}},
+                             Value(line, &ChargeLineFields::Base)));
   }
   if (f.Total.isEmpty()) f.Total = ShownAmount(Money());
 }
@@ -125,11 +132,13 @@ void BillingCharges::RecalcStandardCharges() {
     if (q <= r1) pagesTotal = Money::SumOfProducts({{rate(d.Range1Amount), q}});
     if (q > r1 && q <= r2) pagesTotal = Money::SumOfProducts({{r1, d.Range1Amount}, {q - r1, rate(d.Range2Amount)}});
     if (q > r2)
-      pagesTotal = Money::SumOfProducts({{r1, d.Range1Amount}, {r2 - r1, d.Range2Amount}, {q - r2, rate(d.Range3Amount)}});
+      pagesTotal =
+          Money::SumOfProducts({{r1, d.Range1Amount}, {r2 - r1, d.Range2Amount}, {q - r2, rate(d.Range3Amount)}});
   }
   f.Total = ShownAmount(pagesTotal);
   f.Total = f.Base.isEmpty() ? ShownAmount(Money())
-                             : ShownAmount(Value(ChargeLine::SC, &ChargeLineFields::Base) + Value(ChargeLine::SC, &ChargeLineFields::Total));
+                             : ShownAmount(Value(ChargeLine::SC, &ChargeLineFields::Base) +
+                                           Value(ChargeLine::SC, &ChargeLineFields::Total));
 }
 
 void BillingCharges::RecalcCopyrightFees() {
@@ -138,5 +147,6 @@ void BillingCharges::RecalcCopyrightFees() {
     f.Total = ShownAmount(Money());
     return;
   }
-  f.Total = ShownAmount(Value(ChargeLine::CF, &ChargeLineFields::Base) + Value(ChargeLine::CF, &ChargeLineFields::PerPage));
+  f.Total =
+      ShownAmount(Value(ChargeLine::CF, &ChargeLineFields::Base) + Value(ChargeLine::CF, &ChargeLineFields::PerPage));
 }

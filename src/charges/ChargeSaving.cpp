@@ -56,19 +56,20 @@ void BillingCharges::CheckBeforeSaving(const QList<std::pair<QString, ChargeLine
   for (qsizetype i = 0; i < lines.size(); ++i)
     for (qsizetype j = i + 1; j < lines.size(); ++j)
       if (lines[i].first.compare(lines[j].first, Qt::CaseInsensitive) == 0)
-        throw AppError(QStringLiteral("The charge \"%1\" is chosen on more than one line. Choose each additional charge once.")
-                           .arg(lines[i].first));
+        throw AppError(
+            QStringLiteral("The charge \"%1\" is chosen on more than one line. Choose each additional charge once.")
+                .arg(lines[i].first));
 }
 
 void BillingCharges::Update(StoredChargeLines stored, const AlsoInTransaction& alsoInTransaction) {
-  if (session_.BillingMode != QLatin1String("LIVE"))
-    throw AppError(TestModeMessage);
+  if (session_.BillingMode != QLatin1String("LIVE")) throw AppError(TestModeMessage);
   // Everything that could refuse a value is checked before the first statement.
   const QString key = BillingKey();
   const auto lines = LinesToStore();
   CheckBeforeSaving(lines);
   const std::optional<Money> parsedTotal = Money::ParseLocal(Sheet.BillingAmount);
-  if (!parsedTotal) throw AppError(QStringLiteral("The grand total '%1' is not a valid number.").arg(Sheet.BillingAmount));
+  if (!parsedTotal)
+    throw AppError(QStringLiteral("The grand total '%1' is not a valid number.").arg(Sheet.BillingAmount));
   const Money total = *parsedTotal;
   const QString pages = lines[0].second.Quantity;
   const bool qsf = BilledThroughQSF();
@@ -86,9 +87,10 @@ void BillingCharges::Update(StoredChargeLines stored, const AlsoInTransaction& a
   UpdateTransactions(session_, tn_, QStringLiteral("ShippingOptions"), Sheet[ChargeLine::SF].Selector);
 
   if (stored == StoredChargeLines::None && StoredChargeLineCount() > 0)
-    throw AppError(QStringLiteral("Charge lines of request %1 were stored on another workstation meanwhile; nothing was saved. "
-                                  "Open the request's charges again.")
-                       .arg(tn_));
+    throw AppError(
+        QStringLiteral("Charge lines of request %1 were stored on another workstation meanwhile; nothing was saved. "
+                       "Open the request's charges again.")
+            .arg(tn_));
   if (stored != StoredChargeLines::Keep) {
     QString entry = QStringLiteral("Billing Details Added");
     if (stored == StoredChargeLines::Overwrite) {
@@ -138,7 +140,8 @@ void BillingCharges::InsertBillingDetail(const QString& chargeName) {
 
 void BillingCharges::UpdateBillingDetailField(const QString& chargeName, const QString& column, const QString& value) {
   if (value.isEmpty()) return;
-  Execute({QStringLiteral("update billingdetails "), QStringLiteral(" set %1 = %2").arg(column, BareNumber(value, column)),
+  Execute({QStringLiteral("update billingdetails "),
+           QStringLiteral(" set %1 = %2").arg(column, BareNumber(value, column)),
            QStringLiteral(" where transactionnumber = %1").arg(tn_),
            QStringLiteral(" and ChargeName = N'%1'").arg(FixSingleQuotes(chargeName))});
 }

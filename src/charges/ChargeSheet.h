@@ -34,7 +34,9 @@ inline const QString CopyrightFeesName = QStringLiteral("Copyright Fees");
 
 // The additional-charge line of number 1 to 3, and the choice that leaves it empty:
 // "No Additional Charges (1)".
-inline ChargeLine AdditionalChargeLine(int number) { return static_cast<ChargeLine>(static_cast<int>(ChargeLine::OF1) + number - 1); }
+inline ChargeLine AdditionalChargeLine(int number) {
+  return static_cast<ChargeLine>(static_cast<int>(ChargeLine::OF1) + number - 1);
+}
 inline QString NoAdditionalCharges(int number) { return QStringLiteral("No Additional Charges (%1)").arg(number); }
 
 // How people call each line in messages: "Standard Charges", "Additional Charge 2".

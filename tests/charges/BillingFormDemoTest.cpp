@@ -49,8 +49,9 @@ class BillingFormDemoTest : public testing::Test {
   }
   static QString Line(TBillingForm& form, ChargeLine line) {
     const TBillingForm::LineWidgets& w = form.Line(line);
-    return QStringList{w.Selector->currentText(), w.Base->text(), w.PerPage->text(), w.Quantity->text(), w.Total->text()}.join(
-        QLatin1Char('|'));
+    return QStringList{w.Selector->currentText(), w.Base->text(), w.PerPage->text(), w.Quantity->text(),
+                       w.Total->text()}
+        .join(QLatin1Char('|'));
   }
   QString Scalar(const QString& sql) {
     const Dataset data = connection.Run(sql).data;
@@ -75,7 +76,8 @@ TEST_F(BillingFormDemoTest, AChangedServiceLevelIsSavedAndShownWhenOpenedAgain) 
   ui.answers.push_back(MsgResult::Yes);
   QTest::mouseClick(form->UpdateButton, Qt::LeftButton);
   ASSERT_EQ(form->result(), QDialog::Accepted);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT Amount FROM Billing WHERE TransactionNumber = 1002")), QStringLiteral("6.25"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Amount FROM Billing WHERE TransactionNumber = 1002")),
+            QStringLiteral("6.25"));
 
   auto again = Opened("1002");
   EXPECT_EQ(Line(*again, ChargeLine::SC), QStringLiteral("Standard Charges|0.00|0.15|35|6.25"));
@@ -94,8 +96,10 @@ TEST_F(BillingFormDemoTest, ARequestWithoutStoredLinesGetsThemWithoutBeingAsked)
   QTest::mouseClick(form->UpdateButton, Qt::LeftButton);
   ASSERT_EQ(form->result(), QDialog::Accepted);
   EXPECT_TRUE(ui.MessageBoxes().isEmpty());
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM BillingDetails WHERE TransactionNumber = 1004")), QStringLiteral("7"));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT Entry FROM History WHERE TransactionNumber = 1004")), QStringLiteral("Billing Details Added"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM BillingDetails WHERE TransactionNumber = 1004")),
+            QStringLiteral("7"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Entry FROM History WHERE TransactionNumber = 1004")),
+            QStringLiteral("Billing Details Added"));
 }
 
 }  // namespace

@@ -30,8 +30,12 @@ class BillingFormTest : public ChargesTest {
     return form;
   }
 
-  static QLineEdit* Edit(TBillingForm& form, const char* name) { return form.findChild<QLineEdit*>(QString::fromLatin1(name)); }
-  static QComboBox* Selector(TBillingForm& form, const char* name) { return form.findChild<QComboBox*>(QString::fromLatin1(name)); }
+  static QLineEdit* Edit(TBillingForm& form, const char* name) {
+    return form.findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
+  static QComboBox* Selector(TBillingForm& form, const char* name) {
+    return form.findChild<QComboBox*>(QString::fromLatin1(name));
+  }
   static QString Texts(TBillingForm& form, std::initializer_list<const char*> names) {
     QStringList texts;
     for (const char* name : names) texts << Edit(form, name)->text();
@@ -85,14 +89,17 @@ TEST_F(BillingFormTest, TabsRowByRowThenTotalNoteAndButtons) {
   for (int i = 0; i < 40 && order.size() < 40; ++i) {
     order << widget->objectName();
     widget = widget->nextInFocusChain();
-    while (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(form.get())) widget = widget->nextInFocusChain();
+    while (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(form.get()))
+      widget = widget->nextInFocusChain();
     if (widget == Selector(*form, "SC")) break;
   }
   QStringList expected;
   for (const char* row : {"SC", "CF", "SL", "SF"})
-    for (const char* field : {"", "BF", "PP", "Q", "T"}) expected << QString::fromLatin1(row) + QString::fromLatin1(field);
+    for (const char* field : {"", "BF", "PP", "Q", "T"})
+      expected << QString::fromLatin1(row) + QString::fromLatin1(field);
   for (const char* row : {"OF1", "OF2", "OF3"})
-    for (const char* field : {"", "BF", "C", "Q", "T"}) expected << QString::fromLatin1(row) + QString::fromLatin1(field);
+    for (const char* field : {"", "BF", "C", "Q", "T"})
+      expected << QString::fromLatin1(row) + QString::fromLatin1(field);
   expected << QStringLiteral("BillingAmount") << QStringLiteral("BillingNote") << QStringLiteral("RefreshButton")
            << QStringLiteral("UpdateButton") << QStringLiteral("CancelButton");
   EXPECT_EQ(order, expected);
@@ -125,7 +132,8 @@ TEST_F(BillingFormTest, UpdateSavesAsksBeforeOverwritingAndHandsTheTotalToTheCal
   EXPECT_EQ(ui.MessageBoxes()[0].text, QStringLiteral("Do you want to overwrite the billing details for this item?"));
   EXPECT_EQ(ui.MessageBoxes()[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(totals, QList<Money>{*Money::Parse(u"16.65")});
-  EXPECT_EQ(Rows(QStringLiteral("SELECT Amount, Note FROM Billing")), QStringList{QStringLiteral("16.65|Patron's rush")});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Amount, Note FROM Billing")),
+            QStringList{QStringLiteral("16.65|Patron's rush")});
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM BillingDetails")), QStringList{QStringLiteral("7")});
 }
 

@@ -61,15 +61,19 @@ TEST_F(ChargeCalculationTest, EachLineFollowsItsScheduleAndWhatItShows) {
       f.Quantity = QString::fromLatin1(quantity);
     };
   };
-  auto choose = [](const char* selector) { return [=](ChargeLineFields& f) { f.Selector = QString::fromUtf8(selector); }; };
+  auto choose = [](const char* selector) {
+    return [=](ChargeLineFields& f) { f.Selector = QString::fromUtf8(selector); };
+  };
   const Case cases[] = {
       {"10 pages: the top of range 1", 500, ChargeLine::SC, standard("1.00", "10"), "1.00|0.20|10|3.00"},
-      {"11 pages: range 2 after 10 at range 1's rate", 500, ChargeLine::SC, standard("1.00", "11"), "1.00|0.15|11|3.15"},
+      {"11 pages: range 2 after 10 at range 1's rate", 500, ChargeLine::SC, standard("1.00", "11"),
+       "1.00|0.15|11|3.15"},
       {"50 pages: the top of range 2", 500, ChargeLine::SC, standard("1.00", "50"), "1.00|0.15|50|9.00"},
       {"51 pages: range 3", 500, ChargeLine::SC, standard("1.00", "51"), "1.00|0.10|51|9.10"},
       {"no base fee: no standard charge", 500, ChargeLine::SC, standard("", "51"), "|0.10|51|0.00"},
       {"quantity 0 is in range 1", 500, ChargeLine::SC, standard("1.00", "0"), "1.00|0.20|0|1.00"},
-      {"ranges out of order: range 1, then range 3 wins", 503, ChargeLine::SC, standard("0.00", "30"), "0.00|0.10|30|6.00"},
+      {"ranges out of order: range 1, then range 3 wins", 503, ChargeLine::SC, standard("0.00", "30"),
+       "0.00|0.10|30|6.00"},
       {"no schedule row: the base fee alone", 505, ChargeLine::SC, standard("2.00", "5"), "2.00|0.00|5|2.00"},
       // 10 x 0.0125 + 1 x 0.10 = 0.225: lower ranges at full precision, rounded once, half to even.
       {"a rate of four decimals in a lower range", 504, ChargeLine::SC, standard("0.00", "11"), "0.00|0.10|11|0.22"},
@@ -80,8 +84,8 @@ TEST_F(ChargeCalculationTest, EachLineFollowsItsScheduleAndWhatItShows) {
          f.Quantity = QStringLiteral("10");
        },
        "2.00|0.50|10|2.50"},
-      {"copyright fees without per page fee", 500, ChargeLine::CF, [](ChargeLineFields& f) { f.Base = QStringLiteral("2.00"); },
-       "2.00|||0.00"},
+      {"copyright fees without per page fee", 500, ChargeLine::CF,
+       [](ChargeLineFields& f) { f.Base = QStringLiteral("2.00"); }, "2.00|||0.00"},
       {"a service level costs its amount once", 500, ChargeLine::SL, choose("Rush"), "10.00|0.00|1|10.00"},
       {"no service level", 500, ChargeLine::SL, choose(""), "|||0.00"},
       {"a service level the schedule lacks", 500, ChargeLine::SL, choose("Overnight"), "0.00|0.00|1|0.00"},
@@ -161,10 +165,13 @@ TEST_F(ChargeCalculationTest, AFieldThatIsNoNumberNamesItsLineAndKeepsWhatWasRec
     QStringList messageParts;
   };
   const Case cases[] = {
-      {"an addition on a request without a page count", 502,
+      {"an addition on a request without a page count",
+       502,
        [](ChargeSheet& s) { s[ChargeLine::OF2].Selector = QStringLiteral("Scanning"); },
        {QStringLiteral("quantity"), QStringLiteral("\"Additional Charge 2\""), QStringLiteral("no page count")}},
-      {"text in the standard base fee", 500, [](ChargeSheet& s) { s[ChargeLine::SC].Base = QStringLiteral("ten"); },
+      {"text in the standard base fee",
+       500,
+       [](ChargeSheet& s) { s[ChargeLine::SC].Base = QStringLiteral("ten"); },
        {QStringLiteral("base fee"), QStringLiteral("\"Standard Charges\""), QStringLiteral("'ten'")}},
   };
   for (const Case& c : cases) {
@@ -217,12 +224,13 @@ TEST_F(ChargesTest, QsfAndEftsLendingRequestsShowTheirTotalCaption) {
   };
   int address = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.maxCost) + " / " + c.qsfSupport + " / " + (c.overrideQsf ? c.overrideQsf : "NULL") + " / " +
-                 (c.efts ? c.efts : "NULL"));
+    SCOPED_TRACE(std::string(c.maxCost) + " / " + c.qsfSupport + " / " + (c.overrideQsf ? c.overrideQsf : "NULL") +
+                 " / " + (c.efts ? c.efts : "NULL"));
     // Each case is a library address of its own with a request of its own, read by a session
     // of its own (a session keeps the site keys it has read).
     ++address;
-    db.Exec(QStringLiteral("UPDATE Customization SET Value = N'%1' WHERE CustKey = N'QSFSupport'").arg(QString::fromLatin1(c.qsfSupport)));
+    db.Exec(QStringLiteral("UPDATE Customization SET Value = N'%1' WHERE CustKey = N'QSFSupport'")
+                .arg(QString::fromLatin1(c.qsfSupport)));
     AddLibrary("PARTNER", address, "Standard", c.efts, c.overrideQsf);
     RequestRow lending;
     lending.number = 600 + address;

@@ -3,6 +3,7 @@
 #include "ChargesFixture.h"
 
 #include "data/Error.h"
+#include "invoices/Ledger.h"
 
 #include <functional>
 
@@ -23,19 +24,24 @@ class ChargeSavingTest : public ChargesTest {
                                "WHERE TransactionNumber = %1 ORDER BY rowid")
                     .arg(request));
   }
-  QStringList BillingRows() { return Rows(QStringLiteral("SELECT TransactionNumber, InternalNo, Amount, Processed, Note FROM Billing")); }
+  QStringList BillingRows() {
+    return Rows(QStringLiteral("SELECT TransactionNumber, InternalNo, Amount, Processed, Note FROM Billing"));
+  }
   QStringList RequestColumns(int request = 500) {
     return Rows(QStringLiteral("SELECT BillingAmount, QSFCost, Pages, Rush, ShippingOptions FROM Transactions "
                                "WHERE TransactionNumber = %1")
                     .arg(request));
   }
-  QStringList History() { return Rows(QStringLiteral("SELECT TransactionNumber, Entry, Username FROM History ORDER BY rowid")); }
+  QStringList History() {
+    return Rows(QStringLiteral("SELECT TransactionNumber, Entry, Username FROM History ORDER BY rowid"));
+  }
   // Everything the saving may touch, to compare before and after.
   QString Snapshot() {
     QString text;
     for (const char* table : {"Billing", "BillingDetails", "Transactions", "History"})
       text += QString::fromLatin1(table) + QLatin1Char('\n') +
-              Rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table))).join(QLatin1Char('\n')) +
+              Rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)))
+                  .join(QLatin1Char('\n')) +
               QLatin1Char('\n');
     return text;
   }
@@ -55,10 +61,11 @@ class ChargeSavingTest : public ChargesTest {
 TEST_F(ChargeSavingTest, LoadingPutsStoredLinesIntoTheirRowsAndChoosesTheSelectors) {
   RequestRow r;
   r.number = 510;
-  r.rush = "rush";  // chosen without regard to case
+  r.rush = "rush";        // chosen without regard to case
   r.shipping = "Pigeon";  // a method the site does not offer
   AddRequest(r);
-  db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, Note) VALUES (510, 7, 1, N'Patron''s copy')"));
+  db.Exec(QStringLiteral(
+      "INSERT INTO Billing (TransactionNumber, InternalNo, Amount, Note) VALUES (510, 7, 1, N'Patron''s copy')"));
   AddStoredLine(510, "Standard Charges", "1", "0.15", "11", "3.15");
   AddStoredLine(510, "Copyright Fees", "2", "0.5", nullptr, "2.5");
   AddStoredLine(510, "Service Level", "10", "0", "1", "10");
@@ -82,7 +89,8 @@ TEST_F(ChargeSavingTest, LoadingPutsStoredLinesIntoTheirRowsAndChoosesTheSelecto
   EXPECT_EQ(line(ChargeLine::OF2), QStringLiteral("Credit Adjustment|-5.00|0.00|1|-5.00"));
   EXPECT_EQ(line(ChargeLine::OF3), QStringLiteral("No Additional Charges (3)|0.00|0.00|1|0.00"));
   EXPECT_EQ(charges.BillingNote, QStringLiteral("Patron's copy"));
-  EXPECT_EQ(charges.ServiceLevels(), (QStringList{QStringLiteral("Regular"), QStringLiteral("Rush"), QStringLiteral("Editor's Rush")}));
+  EXPECT_EQ(charges.ServiceLevels(),
+            (QStringList{QStringLiteral("Regular"), QStringLiteral("Rush"), QStringLiteral("Editor's Rush")}));
   EXPECT_EQ(charges.ShippingMethods(), (QStringList{QStringLiteral("Mail"), QStringLiteral("Courier")}));
 
   charges.RecalcAll();
@@ -103,12 +111,12 @@ TEST_F(ChargeSavingTest, AFirstSaveWritesTheBillingRowTheSevenLinesTheRequestAnd
   QList<Money> totals;
   charges.Update(StoredChargeLines::None, [&](Money total) { totals << total; });
 
-  EXPECT_EQ(ChargeLines(), (QStringList{QStringLiteral("Standard Charges|1|0.15|11|3.15"),
-                                        QStringLiteral("Service Level - Editor's Rush|7|0|1|7"),
-                                        QStringLiteral("Shipping Fees - Mail|3.5|0|1|3.5"), QStringLiteral("Copyright Fees||||0"),
-                                        QStringLiteral("Publisher's Fee|5|0|12|5"),
-                                        QStringLiteral("No Additional Charges (2)||||0"),
-                                        QStringLiteral("No Additional Charges (3)||||0")}));
+  EXPECT_EQ(ChargeLines(),
+            (QStringList{QStringLiteral("Standard Charges|1|0.15|11|3.15"),
+                         QStringLiteral("Service Level - Editor's Rush|7|0|1|7"),
+                         QStringLiteral("Shipping Fees - Mail|3.5|0|1|3.5"), QStringLiteral("Copyright Fees||||0"),
+                         QStringLiteral("Publisher's Fee|5|0|12|5"), QStringLiteral("No Additional Charges (2)||||0"),
+                         QStringLiteral("No Additional Charges (3)||||0")}));
   EXPECT_EQ(BillingRows(), QStringList{QStringLiteral("500|7|18.65|No|Patron's copy")});
   EXPECT_EQ(RequestColumns(), QStringList{QStringLiteral("18.65||11|Editor's Rush|Mail")});
   EXPECT_EQ(History(), QStringList{QStringLiteral("500|Billing Details Added|jsmith")});
@@ -183,7 +191,8 @@ TEST_F(ChargeSavingTest, ValuesThatCannotBeSavedAreRefusedBeforeAnythingIsWritte
          c.RecalcAll();
        },
        "is chosen on more than one line"},
-      {"a typed amount that is no number", 500, [](BillingCharges& c) { c.Sheet[ChargeLine::CF].Quantity = QStringLiteral("1e3"); },
+      {"a typed amount that is no number", 500,
+       [](BillingCharges& c) { c.Sheet[ChargeLine::CF].Quantity = QStringLiteral("1e3"); },
        "The quantity of the line \"Copyright Fees\" is not a valid number"},
   };
   const QString before = Snapshot();
@@ -204,7 +213,8 @@ TEST_F(ChargeSavingTest, ValuesThatCannotBeSavedAreRefusedBeforeAnythingIsWritte
 
 TEST_F(ChargeSavingTest, AStepThatFailsPartWayLeavesAllFourTablesAsTheyWere) {
   AddStoredLine(500, "Standard Charges", "0", "0.2", "12", "2.4");
-  db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, Processed) VALUES (500, 7, 2.4, N'No')"));
+  db.Exec(QStringLiteral(
+      "INSERT INTO Billing (TransactionNumber, InternalNo, Amount, Processed) VALUES (500, 7, 2.4, N'No')"));
   struct Case {
     const char* name;
     const char* trigger;  // empty: the caller's own step fails
@@ -212,7 +222,8 @@ TEST_F(ChargeSavingTest, AStepThatFailsPartWayLeavesAllFourTablesAsTheyWere) {
   };
   const Case cases[] = {
       {"the history entry, the last statement", "BEFORE INSERT ON History", StoredChargeLines::Overwrite},
-      {"the fourth charge line", "BEFORE INSERT ON BillingDetails WHEN NEW.ChargeName = 'Copyright Fees'", StoredChargeLines::Overwrite},
+      {"the fourth charge line", "BEFORE INSERT ON BillingDetails WHEN NEW.ChargeName = 'Copyright Fees'",
+       StoredChargeLines::Overwrite},
       {"the request's shipping method", "BEFORE UPDATE OF ShippingOptions ON Transactions", StoredChargeLines::Keep},
       {"the caller's change inside the transaction", "", StoredChargeLines::Keep},
   };
@@ -221,7 +232,8 @@ TEST_F(ChargeSavingTest, AStepThatFailsPartWayLeavesAllFourTablesAsTheyWere) {
     SCOPED_TRACE(c.name);
     const bool callerFails = QByteArray(c.trigger).isEmpty();
     if (!callerFails)
-      db.Exec(QStringLiteral("CREATE TRIGGER Refuse %1 BEGIN SELECT RAISE(ABORT, 'refused by the test'); END").arg(QString::fromLatin1(c.trigger)));
+      db.Exec(QStringLiteral("CREATE TRIGGER Refuse %1 BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                  .arg(QString::fromLatin1(c.trigger)));
     BillingCharges charges = Recalculated();
     try {
       charges.Update(c.stored, [callerFails](Money) {
@@ -246,6 +258,35 @@ TEST_F(ChargeSavingTest, LinesStoredMeanwhileOnAnotherWorkstationAreNotDuplicate
   const QString before = Snapshot();
   EXPECT_THROW(charges.Update(StoredChargeLines::None), AppError);
   EXPECT_EQ(Snapshot(), before);
+}
+
+// The invoice details window puts the saved total on the request's invoice item inside the
+// same transaction: the charges and the item change together or not at all.
+TEST_F(ChargeSavingTest, TheCallersInvoiceItemChangesWithTheChargesOrNotAtAll) {
+  InvoiceLedger ledger(session);
+  db.AddInvoice(900, *Money::Parse(u"2.4"), *Money::Parse(u"2.4"));
+  ledger.AddInvoiceDetail(QStringLiteral("900"), QStringLiteral("Transaction"), QStringLiteral("500"),
+                          *Money::Parse(u"2.4"), QString(), QString());
+  auto itemAmount = [this] {
+    return db.Scalar(QStringLiteral("SELECT ItemAmount FROM InvoiceDetails WHERE DetailNumber = 500"));
+  };
+
+  // The invoice is gone by the time the charges are saved: the ledger refuses, nothing stays.
+  const QString before = Snapshot();
+  BillingCharges refused = Recalculated();
+  EXPECT_THROW(refused.Update(StoredChargeLines::None,
+                              [&](Money total) {
+                                ledger.ModifyInvoiceDetail(QStringLiteral("901"), QStringLiteral("500"), total);
+                              }),
+               AppError);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(itemAmount(), QStringLiteral("2.4"));
+
+  BillingCharges saved = Recalculated();
+  saved.Update(StoredChargeLines::None,
+               [&](Money total) { ledger.ModifyInvoiceDetail(QStringLiteral("900"), QStringLiteral("500"), total); });
+  EXPECT_EQ(itemAmount(), QStringLiteral("6.65"));
+  EXPECT_EQ(BillingRows(), QStringList{QStringLiteral("500|7|6.65|No|")});
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ class ChargesTest : public testing::Test {
   }
 
   static QString Text(const QString& value) { return QStringLiteral("N'%1'").arg(FixSingleQuotes(value)); }
-  static QString TextOrNull(const char* value) { return value ? Text(QString::fromUtf8(value)) : QStringLiteral("NULL"); }
+  static QString TextOrNull(const char* value) {
+    return value ? Text(QString::fromUtf8(value)) : QStringLiteral("NULL");
+  }
 
   // A request; pages nullptr leaves its page count empty.
   struct RequestRow {
@@ -48,36 +50,42 @@ class ChargesTest : public testing::Test {
     const char* maxCost = "25.00";
   };
   void AddRequest(const RequestRow& r) {
-    db.Exec(QStringLiteral("INSERT INTO Transactions (TransactionNumber, ProcessType, RequestType, DocumentType, Username, "
-                           "InternalAcctNo, LendingLibrary, LenderAddressNumber, Pages, Rush, ShippingOptions, MaxCost) "
-                           "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12)")
-                .arg(r.number)
-                .arg(TextOrNull(r.processType), TextOrNull(r.requestType), TextOrNull(r.documentType), TextOrNull(r.username),
-                     r.account ? QString::fromLatin1(r.account) : QStringLiteral("NULL"), TextOrNull(r.library))
-                .arg(r.address)
-                .arg(r.pages ? QString::fromLatin1(r.pages) : QStringLiteral("NULL"), TextOrNull(r.rush), TextOrNull(r.shipping),
-                     TextOrNull(r.maxCost)));
+    db.Exec(
+        QStringLiteral("INSERT INTO Transactions (TransactionNumber, ProcessType, RequestType, DocumentType, Username, "
+                       "InternalAcctNo, LendingLibrary, LenderAddressNumber, Pages, Rush, ShippingOptions, MaxCost) "
+                       "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12)")
+            .arg(r.number)
+            .arg(TextOrNull(r.processType), TextOrNull(r.requestType), TextOrNull(r.documentType),
+                 TextOrNull(r.username), r.account ? QString::fromLatin1(r.account) : QStringLiteral("NULL"),
+                 TextOrNull(r.library))
+            .arg(r.address)
+            .arg(r.pages ? QString::fromLatin1(r.pages) : QStringLiteral("NULL"), TextOrNull(r.rush),
+                 TextOrNull(r.shipping), TextOrNull(r.maxCost)));
   }
   void AddPatron(const char* username, const char* articleCategory, const char* loanCategory) {
-    db.Exec(QStringLiteral("INSERT INTO Users (Username, ArticleBillingCategory, LoanBillingCategory) VALUES (%1, %2, %3)")
-                .arg(TextOrNull(username), TextOrNull(articleCategory), TextOrNull(loanCategory)));
+    db.Exec(
+        QStringLiteral("INSERT INTO Users (Username, ArticleBillingCategory, LoanBillingCategory) VALUES (%1, %2, %3)")
+            .arg(TextOrNull(username), TextOrNull(articleCategory), TextOrNull(loanCategory)));
   }
   void AddLibrary(const char* symbol, int address, const char* category, const char* efts, const char* overrideQsf) {
-    db.Exec(QStringLiteral("INSERT INTO LenderAddresses (LenderString, AddressNumber, ArticleBillingCategory, LoanBillingCategory, "
-                           "EFTS, OverrideQSF) VALUES (%1, %2, %3, %3, %4, %5)")
-                .arg(TextOrNull(symbol))
-                .arg(address)
-                .arg(TextOrNull(category), TextOrNull(efts), TextOrNull(overrideQsf)));
+    db.Exec(
+        QStringLiteral(
+            "INSERT INTO LenderAddresses (LenderString, AddressNumber, ArticleBillingCategory, LoanBillingCategory, "
+            "EFTS, OverrideQSF) VALUES (%1, %2, %3, %3, %4, %5)")
+            .arg(TextOrNull(symbol))
+            .arg(address)
+            .arg(TextOrNull(category), TextOrNull(efts), TextOrNull(overrideQsf)));
   }
   void AddDefault(const char* processType, const char* documentType, const char* category, int range1Pages,
                   const char* range1Amount, int range2Pages, const char* range2Amount, const char* range3Amount) {
-    db.Exec(QStringLiteral("INSERT INTO BillingDefaults (ProcessType, DocumentType, Category, Range1Pages, Range1Amount, "
-                           "Range2Pages, Range2Amount, Range3Amount) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
-                .arg(TextOrNull(processType), TextOrNull(documentType), TextOrNull(category))
-                .arg(range1Pages)
-                .arg(QString::fromLatin1(range1Amount))
-                .arg(range2Pages)
-                .arg(QString::fromLatin1(range2Amount), QString::fromLatin1(range3Amount)));
+    db.Exec(
+        QStringLiteral("INSERT INTO BillingDefaults (ProcessType, DocumentType, Category, Range1Pages, Range1Amount, "
+                       "Range2Pages, Range2Amount, Range3Amount) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+            .arg(TextOrNull(processType), TextOrNull(documentType), TextOrNull(category))
+            .arg(range1Pages)
+            .arg(QString::fromLatin1(range1Amount))
+            .arg(range2Pages)
+            .arg(QString::fromLatin1(range2Amount), QString::fromLatin1(range3Amount)));
   }
   void AddServiceLevel(const char* processType, const char* level, const char* amount) {
     db.Exec(QStringLiteral("INSERT INTO billingservicelevels (ProcessType, ServiceLevel, Amount) VALUES (%1, %2, %3)")
@@ -87,22 +95,26 @@ class ChargesTest : public testing::Test {
     db.Exec(QStringLiteral("INSERT INTO billingshippingfees (ProcessType, ShippingMethod, Amount) VALUES (%1, %2, %3)")
                 .arg(TextOrNull(processType), TextOrNull(method), QString::fromLatin1(amount)));
   }
-  void AddAddition(const char* name, int range1Pages, const char* range1Amount, int range2Pages, const char* range2Amount,
-                   const char* range3Amount, const char* baseFee) {
-    db.Exec(QStringLiteral("INSERT INTO BillingAdditions (AdditionName, Range1Pages, Range1Amount, Range2Pages, Range2Amount, "
-                           "Range3Amount, BaseFee) VALUES (%1, %2, %3, %4, %5, %6, %7)")
-                .arg(TextOrNull(name))
-                .arg(range1Pages)
-                .arg(QString::fromLatin1(range1Amount))
-                .arg(range2Pages)
-                .arg(QString::fromLatin1(range2Amount), QString::fromLatin1(range3Amount), QString::fromLatin1(baseFee)));
+  void AddAddition(const char* name, int range1Pages, const char* range1Amount, int range2Pages,
+                   const char* range2Amount, const char* range3Amount, const char* baseFee) {
+    db.Exec(
+        QStringLiteral(
+            "INSERT INTO BillingAdditions (AdditionName, Range1Pages, Range1Amount, Range2Pages, Range2Amount, "
+            "Range3Amount, BaseFee) VALUES (%1, %2, %3, %4, %5, %6, %7)")
+            .arg(TextOrNull(name))
+            .arg(range1Pages)
+            .arg(QString::fromLatin1(range1Amount))
+            .arg(range2Pages)
+            .arg(QString::fromLatin1(range2Amount), QString::fromLatin1(range3Amount), QString::fromLatin1(baseFee)));
   }
-  void AddStoredLine(int request, const char* name, const char* base, const char* unit, const char* quantity, const char* amount) {
-    db.Exec(QStringLiteral("INSERT INTO BillingDetails (TransactionNumber, ChargeName, ChargeDate, ChargeBase, ChargeUnit, "
-                           "ChargeQty, ChargeAmount) VALUES (%1, %2, '2026-03-01 10:00:00.000', %3, %4, %5, %6)")
-                .arg(request)
-                .arg(TextOrNull(name), QString::fromLatin1(base), QString::fromLatin1(unit), TextOrNull(quantity),
-                     QString::fromLatin1(amount)));
+  void AddStoredLine(int request, const char* name, const char* base, const char* unit, const char* quantity,
+                     const char* amount) {
+    db.Exec(
+        QStringLiteral("INSERT INTO BillingDetails (TransactionNumber, ChargeName, ChargeDate, ChargeBase, ChargeUnit, "
+                       "ChargeQty, ChargeAmount) VALUES (%1, %2, '2026-03-01 10:00:00.000', %3, %4, %5, %6)")
+            .arg(request)
+            .arg(TextOrNull(name), QString::fromLatin1(base), QString::fromLatin1(unit), TextOrNull(quantity),
+                 QString::fromLatin1(amount)));
   }
 
   // A Borrowing request of 12 pages of the faculty patron "pat", with the site's usual schedules:
@@ -121,9 +133,7 @@ class ChargesTest : public testing::Test {
   }
 
   // The rows of a statement as "a|b|c" lines.
-  QStringList Rows(const QString& sql) {
-    return db.Rows(sql);
-  }
+  QStringList Rows(const QString& sql) { return db.Rows(sql); }
 
   TestDatabase db;
   Session session{db.Connection()};

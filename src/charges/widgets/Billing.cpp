@@ -24,7 +24,8 @@ QLineEdit* MoneyEdit(QWidget* parent, const QString& name) {
   edit->setObjectName(name);
   edit->setAlignment(Qt::AlignRight);
   const QString point = QRegularExpression::escape(QLocale().decimalPoint());
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d+(%1\\d{2})?").arg(point)), edit));
+  edit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d+(%1\\d{2})?").arg(point)), edit));
   return edit;
 }
 
@@ -45,13 +46,16 @@ QLabel* HeaderLabel(QWidget* parent, const QString& name, const QString& caption
 }  // namespace
 
 TBillingForm::TBillingForm(Session& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), session_(session), charges_(session) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      session_(session),
+      charges_(session) {
   setObjectName(QStringLiteral("BillingForm"));
   setWindowTitle(QStringLiteral("Update Billing Charges"));
   BuildWindow();
 }
 
-TBillingForm::LineWidgets TBillingForm::BuildLine(ChargeLine line, const QString& prefix, const QString& perPageSuffix) {
+TBillingForm::LineWidgets TBillingForm::BuildLine(ChargeLine line, const QString& prefix,
+                                                  const QString& perPageSuffix) {
   LineWidgets w;
   w.Selector = new QComboBox(this);
   w.Selector->setObjectName(prefix);
@@ -68,7 +72,8 @@ TBillingForm::LineWidgets TBillingForm::BuildLine(ChargeLine line, const QString
                                         &TBillingForm::OF1PropertiesChange, &TBillingForm::OF2PropertiesChange,
                                         &TBillingForm::OF3PropertiesChange};
     const Handler handler = kHandlers[static_cast<int>(line) - static_cast<int>(ChargeLine::SL)];
-    connect(w.Selector, &QComboBox::currentIndexChanged, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    connect(w.Selector, &QComboBox::currentIndexChanged, this,
+            [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
   }
   return w;
 }
@@ -86,8 +91,9 @@ void TBillingForm::BuildWindow() {
     const char* prefix;
     const char* perPageSuffix;
   };
-  static const Names kNames[] = {{ChargeLine::SC, "SC", "PP"},  {ChargeLine::CF, "CF", "PP"},  {ChargeLine::SL, "SL", "PP"},
-                                 {ChargeLine::SF, "SF", "PP"},  {ChargeLine::OF1, "OF1", "C"}, {ChargeLine::OF2, "OF2", "C"},
+  static const Names kNames[] = {{ChargeLine::SC, "SC", "PP"},  {ChargeLine::CF, "CF", "PP"},
+                                 {ChargeLine::SL, "SL", "PP"},  {ChargeLine::SF, "SF", "PP"},
+                                 {ChargeLine::OF1, "OF1", "C"}, {ChargeLine::OF2, "OF2", "C"},
                                  {ChargeLine::OF3, "OF3", "C"}};
   QList<QWidget*> tabOrder;
   for (const Names& n : kNames) {
@@ -95,8 +101,9 @@ void TBillingForm::BuildWindow() {
     w = BuildLine(n.line, QString::fromLatin1(n.prefix), QString::fromLatin1(n.perPageSuffix));
     const int row = static_cast<int>(n.line) + 1;
     int column = 0;
-    for (QWidget* widget : {static_cast<QWidget*>(w.Selector), static_cast<QWidget*>(w.Base), static_cast<QWidget*>(w.PerPage),
-                            static_cast<QWidget*>(w.Quantity), static_cast<QWidget*>(w.Total)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(w.Selector), static_cast<QWidget*>(w.Base), static_cast<QWidget*>(w.PerPage),
+          static_cast<QWidget*>(w.Quantity), static_cast<QWidget*>(w.Total)}) {
       grid->addWidget(widget, row, column++);
       tabOrder << widget;
     }
@@ -246,8 +253,9 @@ void TBillingForm::UpdateButtonClick() {
   RecalcAll();
   StoredChargeLines stored = StoredChargeLines::None;
   if (charges_.HasStoredChargeLines()) {
-    const MsgResult answer = CurrentUi().MessageBox(this, QStringLiteral("Do you want to overwrite the billing details for this item?"),
-                                                    QStringLiteral("Confirm"), MsgIcon::Information, MsgButtons::YesNo);
+    const MsgResult answer =
+        CurrentUi().MessageBox(this, QStringLiteral("Do you want to overwrite the billing details for this item?"),
+                               QStringLiteral("Confirm"), MsgIcon::Information, MsgButtons::YesNo);
     stored = answer == MsgResult::Yes ? StoredChargeLines::Overwrite : StoredChargeLines::Keep;
   }
   charges_.Update(stored, SavingCharges);

@@ -17,7 +17,7 @@ class Session;
 //
 //   TBillingForm form(session, owner);
 //   form.tn = transactionNumber;
-//   form.SavingCharges = [&](Money total) { ledger.ModifyInvoiceDetail(invoice, form.tn, total.ToSqlText()); };
+//   form.SavingCharges = [&](Money total) { ledger.ModifyInvoiceDetail(invoice, form.tn, total); };
 //   if (form.exec() == QDialog::Accepted) ...
 //
 // SavingCharges runs inside the saving transaction, after the charges are written: what it
