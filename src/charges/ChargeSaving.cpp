@@ -65,6 +65,7 @@ void BillingCharges::Update(StoredChargeLines stored, const AlsoInTransaction& a
   if (session_.BillingMode != QLatin1String("LIVE")) throw AppError(TestModeMessage);
   // Everything that could refuse a value is checked before the first statement.
   const QString key = BillingKey();
+  CheckTypedText(BillingNote, QStringLiteral("note"));
   const auto lines = LinesToStore();
   CheckBeforeSaving(lines);
   const std::optional<Money> parsedTotal = Money::ParseLocal(Sheet.BillingAmount);

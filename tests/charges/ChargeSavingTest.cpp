@@ -191,6 +191,8 @@ TEST_F(ChargeSavingTest, ValuesThatCannotBeSavedAreRefusedBeforeAnythingIsWritte
          c.RecalcAll();
        },
        "is chosen on more than one line"},
+      {"a note with a control character", 500, [](BillingCharges& c) { c.BillingNote = QStringLiteral("Paid\x01"); },
+       "The note holds a character that cannot be stored"},
       {"a typed amount that is no number", 500,
        [](BillingCharges& c) { c.Sheet[ChargeLine::CF].Quantity = QStringLiteral("1e3"); },
        "The quantity of the line \"Copyright Fees\" is not a valid number"},
