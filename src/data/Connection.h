@@ -23,6 +23,10 @@ class Connection {
   // Runs a batch of one or more statements, written in SQL Server's dialect. Throws a
   // DatabaseError with the database's own message when a statement fails.
   virtual BatchResult Run(const QString& batch) = 0;
+  // Runs exactly one statement that cannot change data. Throws a NotReadOnlyError, with
+  // nothing changed, when the text holds more than one statement or the statement would
+  // write; a DatabaseError when it fails. Not for use inside a transaction.
+  virtual BatchResult RunReadOnly(const QString& statement) = 0;
 };
 
 // A date as statement text (without apostrophes): "20261130" for SQL Server, whatever its

@@ -105,6 +105,12 @@ BatchResult DatabaseConnection::Run(const QString& batch) {
   return backend_->Run(batch);
 }
 
+BatchResult DatabaseConnection::RunReadOnly(const QString& statement) {
+  if (!backend_) throw DatabaseError(QStringLiteral("The database connection is not open"));
+  if (transactionDepth_ > 0) throw AppError(QStringLiteral("A read-only statement cannot run inside a transaction"));
+  return backend_->RunReadOnly(statement);
+}
+
 QString DatabaseConnection::QuotedDate(const QDate& date) const {
   return QLatin1Char('\'') + DateText(GetDialect(), date) + QLatin1Char('\'');
 }

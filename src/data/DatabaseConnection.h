@@ -28,6 +28,8 @@ class DatabaseConnection {
   Dialect GetDialect() const;
   // Runs a batch; throws when the connection is closed or a statement fails.
   BatchResult Run(const QString& batch);
+  // Runs one statement that cannot change data (see Connection::RunReadOnly).
+  BatchResult RunReadOnly(const QString& statement);
   // A date as a quoted literal in this connection's dialect: '2026-11-30' or '20261130'.
   QString QuotedDate(const QDate& date) const;
 

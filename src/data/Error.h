@@ -6,3 +6,9 @@ class DatabaseError : public AppError {
  public:
   using AppError::AppError;
 };
+
+// A statement that was to run read-only would change data, or is more than one statement.
+class NotReadOnlyError : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};

@@ -171,6 +171,35 @@ BatchResult OdbcConnection::Run(const QString& batch) {
   return result;
 }
 
+BatchResult OdbcConnection::RunReadOnly(const QString& text) {
+  const QStringList statements =
+      SplitStatements(dialect_ == Dialect::SqlServer ? text : TranslateToSqlite(text, SqliteTarget::PlainSqlite));
+  if (statements.isEmpty()) throw DatabaseError(QStringLiteral("The statement is empty"));
+  if (statements.size() > 1)
+    throw NotReadOnlyError(QStringLiteral("The statement is not a single statement that only reads"));
+  Run(QStringLiteral("BEGIN TRANSACTION"));
+  BatchResult result;
+  bool haveData = false;
+  try {
+    RunOne(statements.first(), haveData, result);
+  } catch (...) {
+    RollBack();
+    throw;
+  }
+  RollBack();
+  if (result.rowsAffected >= 0)
+    throw NotReadOnlyError(QStringLiteral("The statement is not a single statement that only reads"));
+  return result;
+}
+
+void OdbcConnection::RollBack() {
+  try {
+    Run(dialect_ == Dialect::SqlServer ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION") : QStringLiteral("ROLLBACK"));
+  } catch (...) {
+    // Leaving because of the statement's own error or refusal: that is the one to report.
+  }
+}
+
 BatchResult OdbcConnection::RunOne(const QString& statementText, bool& haveData, BatchResult& result) {
   SQLHSTMT statement = SQL_NULL_HSTMT;
   Check(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(dbc_), &statement), SQL_HANDLE_DBC, dbc_);

@@ -26,11 +26,15 @@ class OdbcConnection : public Connection {
 
   Dialect GetDialect() const override { return dialect_; }
   BatchResult Run(const QString& batch) override;
+  // One statement, inside a transaction that is always rolled back; a statement that
+  // reports changed rows is refused.
+  BatchResult RunReadOnly(const QString& statement) override;
 
   // The ODBC connection string for these settings; values are braced when they need it.
   static QString ConnectionStringFor(const Settings& settings);
 
  private:
+  void RollBack();
   BatchResult RunOne(const QString& statement, bool& haveData, BatchResult& result);
 
   void* env_ = nullptr;

@@ -5,7 +5,15 @@
 
 void Query::Open() {
   Close();
-  BatchResult result = connection_->Run(SQL.Text());
+  TakeResult(connection_->Run(SQL.Text()));
+}
+
+void Query::OpenReadOnly() {
+  Close();
+  TakeResult(connection_->RunReadOnly(SQL.Text()));
+}
+
+void Query::TakeResult(BatchResult result) {
   data_ = std::move(result.data);
   rowsAffected_ = result.rowsAffected;
   row_ = 0;

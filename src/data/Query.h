@@ -1,5 +1,5 @@
 #pragma once
-#include "data/Dataset.h"
+#include "data/Connection.h"
 
 #include <QStringList>
 
@@ -29,6 +29,9 @@ class Query {
   SqlLines SQL;
 
   void Open();
+  // Opens a statement that may only read: one statement, refused with a NotReadOnlyError
+  // (nothing changed) when it would write.
+  void OpenReadOnly();
   void ExecSQL();
   void Close();
   bool Active() const { return active_; }
@@ -49,6 +52,8 @@ class Query {
   DatabaseConnection& Connection() const { return *connection_; }
 
  private:
+  void TakeResult(BatchResult result);
+
   DatabaseConnection* connection_;
   Dataset data_;
   int row_ = 0;

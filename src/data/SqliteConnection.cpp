@@ -151,58 +151,93 @@ BatchResult SqliteConnection::Run(const QString& batch) {
   const char* tail = sql.constData();
   const char* end = tail + sql.size();
   while (tail < end) {
-    sqlite3_stmt* statement = nullptr;
-    const char* next = nullptr;
-    if (sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &statement, &next) != SQLITE_OK)
-      throw DatabaseError(ErrorText(db_));
-    tail = next;
-    if (!statement) continue;  // only blanks or comments were left
-    const int columnCount = sqlite3_column_count(statement);
-    const bool collect = columnCount > 0 && !haveData;
-    Dataset data;
-    QList<QList<int>> storage;
-    QList<bool> declared;
-    if (collect) {
-      for (int c = 0; c < columnCount; ++c) {
-        data.columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
-        bool known = false;
-        data.kinds.append(KindFromDeclaredType(QString::fromUtf8(sqlite3_column_decltype(statement, c)), &known));
-        declared.append(known);
-      }
-      storage.resize(columnCount);
-    }
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      if (!collect) continue;
-      QVariantList row;
-      for (int c = 0; c < columnCount; ++c) {
-        if (!declared[c]) {
-          storage[c].append(sqlite3_column_type(statement, c));
-          const int type = sqlite3_column_type(statement, c);
-          if (type == SQLITE_NULL) row.append(QVariant());
-          else if (type == SQLITE_INTEGER) row.append(QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, c)));
-          else if (type == SQLITE_FLOAT) row.append(sqlite3_column_double(statement, c));
-          else row.append(ReadValue(statement, c, FieldKind::Text));
-        } else {
-          row.append(ReadValue(statement, c, data.kinds[c]));
-        }
-      }
-      data.rows.append(row);
-    }
-    if (rc != SQLITE_DONE) {
-      const QString message = ErrorText(db_);
-      sqlite3_finalize(statement);
-      throw DatabaseError(message);
-    }
-    if (collect) {
-      for (int c = 0; c < columnCount; ++c)
-        if (!declared[c]) data.kinds[c] = KindFromStorage(storage[c]);
-      result.data = std::move(data);
-      haveData = true;
-    } else if (columnCount == 0) {
-      result.rowsAffected = sqlite3_changes64(db_);
-    }
-    sqlite3_finalize(statement);
+    sqlite3_stmt* statement = Prepare(tail, end);
+    if (statement) Step(statement, haveData, result);
   }
   return result;
+}
+
+BatchResult SqliteConnection::RunReadOnly(const QString& text) {
+  const QByteArray sql = TranslateToSqlite(text).toUtf8();
+  const char* tail = sql.constData();
+  const char* end = tail + sql.size();
+  sqlite3_stmt* statement = nullptr;
+  while (!statement && tail < end) statement = Prepare(tail, end);
+  if (!statement) throw DatabaseError(QStringLiteral("The statement is empty"));
+  // Whatever follows the statement must be blanks or comments only.
+  sqlite3_stmt* second = nullptr;
+  try {
+    while (!second && tail < end) second = Prepare(tail, end);
+  } catch (...) {
+    sqlite3_finalize(statement);
+    throw;
+  }
+  const bool readOnly = !second && sqlite3_stmt_readonly(statement);
+  sqlite3_finalize(second);
+  if (!readOnly) {
+    sqlite3_finalize(statement);
+    throw NotReadOnlyError(QStringLiteral("The statement is not a single statement that only reads"));
+  }
+  BatchResult result;
+  bool haveData = false;
+  Step(statement, haveData, result);
+  return result;
+}
+
+sqlite3_stmt* SqliteConnection::Prepare(const char*& tail, const char* end) {
+  sqlite3_stmt* statement = nullptr;
+  const char* next = nullptr;
+  if (sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &statement, &next) != SQLITE_OK)
+    throw DatabaseError(ErrorText(db_));
+  tail = next;
+  return statement;  // null when only blanks or comments were left
+}
+
+void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult& result) {
+  const int columnCount = sqlite3_column_count(statement);
+  const bool collect = columnCount > 0 && !haveData;
+  Dataset data;
+  QList<QList<int>> storage;
+  QList<bool> declared;
+  if (collect) {
+    for (int c = 0; c < columnCount; ++c) {
+      data.columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+      bool known = false;
+      data.kinds.append(KindFromDeclaredType(QString::fromUtf8(sqlite3_column_decltype(statement, c)), &known));
+      declared.append(known);
+    }
+    storage.resize(columnCount);
+  }
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (!collect) continue;
+    QVariantList row;
+    for (int c = 0; c < columnCount; ++c) {
+      if (!declared[c]) {
+        storage[c].append(sqlite3_column_type(statement, c));
+        const int type = sqlite3_column_type(statement, c);
+        if (type == SQLITE_NULL) row.append(QVariant());
+        else if (type == SQLITE_INTEGER) row.append(QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, c)));
+        else if (type == SQLITE_FLOAT) row.append(sqlite3_column_double(statement, c));
+        else row.append(ReadValue(statement, c, FieldKind::Text));
+      } else {
+        row.append(ReadValue(statement, c, data.kinds[c]));
+      }
+    }
+    data.rows.append(row);
+  }
+  if (rc != SQLITE_DONE) {
+    const QString message = ErrorText(db_);
+    sqlite3_finalize(statement);
+    throw DatabaseError(message);
+  }
+  if (collect) {
+    for (int c = 0; c < columnCount; ++c)
+      if (!declared[c]) data.kinds[c] = KindFromStorage(storage[c]);
+    result.data = std::move(data);
+    haveData = true;
+  } else if (columnCount == 0) {
+    result.rowsAffected = sqlite3_changes64(db_);
+  }
+  sqlite3_finalize(statement);
 }

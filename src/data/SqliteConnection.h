@@ -2,6 +2,7 @@
 #include "data/Connection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The embedded database: one SQLite file through the sqlite3 C API. Statements are
 // translated from SQL Server's dialect; GETDATE() reads the program's clock; SUM is exact
@@ -16,11 +17,18 @@ class SqliteConnection : public Connection {
 
   Dialect GetDialect() const override { return Dialect::Sqlite; }
   BatchResult Run(const QString& batch) override;
+  // SQLite itself tells whether the one prepared statement only reads.
+  BatchResult RunReadOnly(const QString& statement) override;
 
   // How long a statement waits for another connection's lock before failing.
   static constexpr int kBusyTimeoutMs = 30000;
 
  private:
+  // Prepares the next statement from tail and moves tail past it.
+  sqlite3_stmt* Prepare(const char*& tail, const char* end);
+  // Runs a prepared statement to its end, keeps the batch's first result set, and finalizes it.
+  void Step(sqlite3_stmt* statement, bool& haveData, BatchResult& result);
+
   sqlite3* db_ = nullptr;
 };
 
