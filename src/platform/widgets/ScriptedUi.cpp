@@ -23,7 +23,7 @@ MsgResult ScriptedUi::MessageBox(QWidget* owner, const QString& text, const QStr
 
 std::optional<QString> ScriptedUi::InputBox(const QString& caption, const QString& prompt,
                                             const QString& defaultValue) {
-  calls.append({QStringLiteral("InputBox"), {}, prompt, caption});
+  calls.append({QStringLiteral("InputBox"), {}, prompt, caption, MsgIcon::None, MsgButtons::Ok, defaultValue});
   if (inputs.empty()) return std::nullopt;
   auto input = inputs.front();
   inputs.pop_front();

@@ -1,7 +1,8 @@
 #include "reports/widgets/DataGrid.h"
 
+#include "reports/CellText.h"
+
 #include <QHeaderView>
-#include <QLocale>
 
 void DatasetModel::SetDataset(Dataset data) {
   beginResetModel();
@@ -15,25 +16,13 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(data_.columns.size());
 }
 
-QString DatasetModel::DisplayText(int row, int column) const {
-  const Field field(data_.kinds[column], data_.rows[row][column], data_.columns[column]);
-  if (field.IsNull()) return {};
-  switch (field.Kind()) {
-    case FieldKind::Money: return field.AsMoney().ToCurrency();
-    case FieldKind::DateTime: {
-      const QDateTime moment = field.AsDateTime();
-      return QLocale().toString(moment.date(), QLocale::ShortFormat);
-    }
-    default: return field.AsString();
-  }
-}
+QString DatasetModel::DisplayText(int row, int column) const { return CellText(data_, row, column); }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= data_.RowCount() || index.column() >= data_.columns.size()) return {};
   if (role == Qt::DisplayRole) return DisplayText(index.row(), index.column());
   if (role == Qt::TextAlignmentRole) {
-    const FieldKind kind = data_.kinds[index.column()];
-    const bool number = kind == FieldKind::Money || kind == FieldKind::Integer || kind == FieldKind::Float;
+    const bool number = IsNumberKind(data_.kinds[index.column()]);
     return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
   }
   return {};

@@ -1,0 +1,182 @@
+#include "reports/ReportCatalogue.h"
+
+#include "data/Error.h"
+#include "data/SqlText.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "reports/ReportProject.h"
+#include "session/Session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+const QString kNotAllowed = QStringLiteral(
+    "Report not allowed.  Report queries must be select statements.\r"
+    "Check the BillingReports table to verify the query syntax.");
+
+// Either piece of a statement: literal text, or a placeholder as written ("<#Name,Default>").
+struct Piece {
+  QString text;
+  bool placeholder = false;
+};
+
+// The statement cut into literal text and placeholders; false when a "<#" is never closed.
+bool SplitPlaceholders(const QString& input, QList<Piece>& pieces) {
+  qsizetype position = 0;
+  while (true) {
+    const qsizetype start = input.indexOf(QLatin1String("<#"), position);
+    if (start < 0) break;
+    const qsizetype end = input.indexOf(QLatin1Char('>'), start + 2);
+    if (end < 0) return false;
+    pieces.append({input.mid(position, start - position), false});
+    pieces.append({input.mid(start, end - start + 1), true});
+    position = end + 1;
+  }
+  pieces.append({input.mid(position), false});
+  return true;
+}
+
+}  // namespace
+
+bool ProcessTags(Ui& ui, const QString& Input, QString& Output) {
+  QList<Piece> pieces;
+  if (!SplitPlaceholders(Input, pieces)) {
+    ui.MessageBox(nullptr,
+                  QStringLiteral("The report query has a placeholder \"<#\" without its closing \">\" and cannot be run.\r\n"
+                                 "Check the BillingReports table to verify the query syntax."),
+                  QStringLiteral("Report Error"), MsgIcon::Error);
+    return false;
+  }
+  QMap<QString, QString> answers;
+  QString output;
+  for (const Piece& piece : pieces) {
+    if (!piece.placeholder) {
+      output += piece.text;
+      continue;
+    }
+    if (!answers.contains(piece.text)) {
+      const QString body = piece.text.mid(2, piece.text.size() - 3);
+      const qsizetype comma = body.indexOf(QLatin1Char(','));
+      const QString name = comma < 0 ? body : body.left(comma);
+      const QString defaultValue = comma < 0 ? QString() : body.mid(comma + 1);
+      const QString answer = ui.InputBox(QStringLiteral("Enter variable information"),
+                                         QStringLiteral("Enter value for %1:").arg(name), defaultValue)
+                                 .value_or(defaultValue);
+      if (answer.isEmpty()) return false;
+      answers.insert(piece.text, DoubleApostrophes(answer, u"'"));
+    }
+    output += answers.value(piece.text);
+  }
+  Output = output;
+  return true;
+}
+
+QString RowsReturnedText(int RowCount) {
+  return RowCount == 1 ? QStringLiteral("1 row returned") : QStringLiteral("%1 rows returned.").arg(RowCount);
+}
+
+ReportRunner::ReportRunner(Session& session, ReportResultView& resultView, ReportOutput& output)
+    : QGenReport(session.Connection),
+      ReportsFolder(Paths::ExecutableFolder() + QStringLiteral("Reports")),
+      session_(session),
+      resultView_(resultView),
+      output_(output) {}
+
+QString ReportRunner::ReportFile(const QString& InternalReportName) const {
+  return QDir::toNativeSeparators(ReportsFolder + QLatin1Char('/') + InternalReportName + QStringLiteral(".rav"));
+}
+
+void ReportRunner::CloseReport() {
+  QGenReport.Close();
+  resultView_.ClearResult();
+}
+
+QList<ReportListEntry> ReportRunner::LoadReportList() {
+  // The result grid empties at every process-type switch, whether or not the list loads.
+  struct CloseAfter {
+    ReportRunner& runner;
+    ~CloseAfter() { runner.CloseReport(); }
+  } closeAfter{*this};
+
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("SELECT ReportNumber, ReportName FROM ReportQueries "));
+  q.SQL.Add(QStringLiteral(" WHERE ReportCategory = N'Billing' "));
+  q.SQL.Add(QStringLiteral(" and ProcessType = N'%1'").arg(FixSingleQuotes(session_.CurrentProcessType.Word())));
+  if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = '%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
+  q.SQL.Add(QStringLiteral(" ORDER BY ReportNumber "));
+  q.Open();
+  QList<ReportListEntry> list;
+  for (q.First(); !q.Eof(); q.Next())
+    list.append({q.FieldByName(QStringLiteral("ReportName")).AsString(), q.FieldByName(QStringLiteral("ReportNumber")).AsString()});
+  // The lists show their items sorted by name, alphabetically whatever the letter case.
+  std::stable_sort(list.begin(), list.end(), [](const ReportListEntry& a, const ReportListEntry& b) {
+    return QString::compare(a.ReportName, b.ReportName, Qt::CaseInsensitive) < 0;
+  });
+  return list;
+}
+
+void ReportRunner::GenerateReport(const QString& ReportName, const QString& ReportNumber) {
+  bool isNumber = false;
+  ReportNumber.trimmed().toLongLong(&isNumber);
+  if (!isNumber) throw AppError(QStringLiteral("'%1' is not a report number").arg(ReportNumber));
+
+  Query QBillingReports(session_.Connection);
+  QBillingReports.SQL.Add(QStringLiteral("SELECT * from ReportQueries "));
+  QBillingReports.SQL.Add(QStringLiteral(" WHERE ReportCategory = 'Billing' "));
+  QBillingReports.SQL.Add(QStringLiteral(" AND ReportNumber = %1").arg(ReportNumber.trimmed()));
+  if (session_.SharedServer)
+    QBillingReports.SQL.Add(QStringLiteral(" AND NVTGC = '%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
+  QBillingReports.Open();
+  if (QBillingReports.Eof()) return;
+
+  QStringList pieces;
+  for (const char* column : {"ReportQuery1", "ReportQuery2", "ReportQuery3", "ReportQuery4"})
+    pieces << QBillingReports.FieldByName(QString::fromLatin1(column)).AsString();
+  QString statement;
+  if (!ProcessTags(CurrentUi(), pieces.join(QLatin1Char(' ')), statement)) return;
+  const QString InternalReportName = QBillingReports.FieldByName(QStringLiteral("InternalReportName")).AsString();
+
+  CloseReport();
+  QGenReport.SQL.Clear();
+  QGenReport.SQL.Add(statement);
+  if (statement.left(6).toUpper() != QLatin1String("SELECT")) {
+    CurrentUi().MessageBox(nullptr, kNotAllowed, QStringLiteral("Error"), MsgIcon::Error);
+    return;
+  }
+  try {
+    QGenReport.OpenReadOnly();
+  } catch (const NotReadOnlyError&) {
+    CurrentUi().MessageBox(nullptr, kNotAllowed, QStringLiteral("Error"), MsgIcon::Error);
+    return;
+  }
+
+  resultView_.ShowResult(QGenReport.Data());
+  session_.ShowStatus(RowsReturnedText(QGenReport.RecordCount()));
+
+  const QString reportFile = ReportFile(InternalReportName);
+  if (!QFileInfo::exists(reportFile)) {
+    CurrentUi().MessageBox(session_.OwnerWindow, QStringLiteral("Report file not found.\r\n%1").arg(reportFile),
+                           QStringLiteral("Report Error"), MsgIcon::Error);
+    return;
+  }
+  ReportProject RvProjectMain;
+  RvProjectMain.SetProjectFile(reportFile);
+  RvProjectMain.Open();
+  SetSiteParameters(RvProjectMain);
+  RvProjectMain.SetDataset(ReportProject::kRows, QGenReport.Data());
+  RvProjectMain.ExecuteReport(InternalReportName, output_);
+  RvProjectMain.Close();
+}
+
+void ReportRunner::SetSiteParameters(ReportProject& project) {
+  Query QLocalInfo(session_.Connection);
+  QLocalInfo.SQL.Add(QStringLiteral("SELECT * FROM LocalInfo WHERE NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
+  QLocalInfo.Open();
+  if (QLocalInfo.Eof()) return;
+  for (const QString& column : QLocalInfo.Data().columns)
+    project.SetParam(column, QLocalInfo.FieldByName(column).AsString());
+  QLocalInfo.Close();
+}
