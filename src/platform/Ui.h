@@ -13,6 +13,21 @@ enum class MsgIcon { None, Error, Warning, Information, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
+// A save dialog with a choice of formats: Filters are "Text (*.txt)" entries, the first one
+// chosen at the start; DefaultSuffix goes onto a name typed without extension. The dialog asks
+// before overwriting an existing file and accepts only an existing folder.
+struct SaveFileRequest {
+  QString caption;
+  QString folder;
+  QStringList filters;
+  QString defaultSuffix;
+};
+// The file and the one-based index of the filter chosen; an empty file name when cancelled.
+struct SaveFileChoice {
+  QString fileName;
+  int filterIndex = 0;
+};
+
 class Ui {
  public:
   virtual ~Ui() = default;
@@ -26,6 +41,7 @@ class Ui {
   // Empty when the person cancelled.
   virtual QString SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
                                const QString& filter) = 0;
+  virtual SaveFileChoice SaveFileAs(QWidget* owner, const SaveFileRequest& request) = 0;
   virtual QString OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
                                const QString& filter) = 0;
   // The shell's default "open" action on a document; false when it could not be started.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -60,6 +61,22 @@ std::optional<QString> QtUi::InputBox(const QString& caption, const QString& pro
 QString QtUi::SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
                            const QString& filter) {
   return QFileDialog::getSaveFileName(owner, caption, folder, filter);
+}
+
+SaveFileChoice QtUi::SaveFileAs(QWidget* owner, const SaveFileRequest& request) {
+  QFileDialog dialog(owner, request.caption, request.folder);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(request.filters);
+  dialog.setSizeGripEnabled(true);
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  // A name typed without extension gets the chosen format's ("All Files" keeps the default).
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request](const QString& filter) {
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\*\\.(\\w+)\\)")).match(filter);
+    dialog.setDefaultSuffix(match.hasMatch() ? match.captured(1) : request.defaultSuffix);
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return {dialog.selectedFiles().first(), static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
 QString QtUi::OpenFileName(QWidget* owner, const QString& caption, const QString& folder,

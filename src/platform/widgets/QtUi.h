@@ -10,6 +10,7 @@ class QtUi : public Ui {
                                   const QString& defaultValue) override;
   QString SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
                        const QString& filter) override;
+  SaveFileChoice SaveFileAs(QWidget* owner, const SaveFileRequest& request) override;
   QString OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
                        const QString& filter) override;
   bool OpenDocument(const QString& path) override;

@@ -35,6 +35,15 @@ QString ScriptedUi::SaveFileName(QWidget* owner, const QString& caption, const Q
   return NextFileName(QStringLiteral("SaveFileName"), owner, caption, folder);
 }
 
+SaveFileChoice ScriptedUi::SaveFileAs(QWidget* owner, const SaveFileRequest& request) {
+  SaveFileChoice choice{NextFileName(QStringLiteral("SaveFileAs"), owner, request.caption, request.folder), 1};
+  if (!filterIndexes.empty()) {
+    choice.filterIndex = filterIndexes.front();
+    filterIndexes.pop_front();
+  }
+  return choice;
+}
+
 QString ScriptedUi::OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
                                  const QString& filter) {
   return NextFileName(QStringLiteral("OpenFileName"), owner, caption, folder);

@@ -24,6 +24,8 @@ class ScriptedUi : public Ui {
                                   const QString& defaultValue) override;
   QString SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
                        const QString& filter) override;
+  // Answers with the next of fileNames and of filterIndexes (1 when none is scripted).
+  SaveFileChoice SaveFileAs(QWidget* owner, const SaveFileRequest& request) override;
   QString OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
                        const QString& filter) override;
   bool OpenDocument(const QString& path) override;
@@ -35,6 +37,7 @@ class ScriptedUi : public Ui {
   std::deque<MsgResult> answers;
   std::deque<std::optional<QString>> inputs;
   std::deque<QString> fileNames;
+  std::deque<int> filterIndexes;
   int printerCount = 0;
   bool openDocumentSucceeds = true;
 
