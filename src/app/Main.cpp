@@ -16,6 +16,9 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "reports/widgets/GridLayouts.h"
+#include "reports/widgets/ReportPreview.h"
+#include "reports/widgets/ReportsBox.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -273,6 +276,10 @@ void TMainForm::CreateSession() {
   FLedger = std::make_unique<InvoiceLedger>(*FSession);
   FPrinter = std::make_unique<InvoicePrinter>(*FSession);
   FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, NonInvoicedTab, GeneratedTab);
+  AddResetViewMenuItem(GenerationPages::GeneratedInvoicesView, *FGenerationPages->GeneratedInvoicesGrid);
+  FReportOutput = std::make_unique<PrintPreviewOutput>(this);
+  FReportsBox = new ReportsBox(*FSession, *FReportOutput, ReportsBoxNames::ReportsPage(), ReportsTabSheet);
+  ReportsTabSheet->layout()->addWidget(FReportsBox);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,6 +363,7 @@ void TMainForm::FormShow() {
     SelectFirstProcessType();
     FGenerationPages->FormShowSortOrder();
     PrinterSetupButton->setEnabled(CurrentUi().PrinterCount() > 0);
+    RestoreGridLayout(GenerationPages::GeneratedInvoicesView, *FGenerationPages->GeneratedInvoicesGrid);
   } catch (const AppError& error) {
     ShowApplicationError(error.Message());
   }
@@ -452,6 +460,7 @@ void TMainForm::FormClose() {
   Session& session = *FSession;
   session.LastProcess = session.CurrentProcessType.StoredName();
   Settings::UserVarnelKey()->setValue(kLastProcess, session.LastProcess);
+  StoreGridLayout(GenerationPages::GeneratedInvoicesView, *FGenerationPages->GeneratedInvoicesGrid);
   FGenerationPages->CloseGeneratedInvoicesGrid();
   VarnelDM->QCustomization.Close();
   VarnelDM->VarnelConnection.Close();
@@ -462,6 +471,8 @@ void TMainForm::FormDestroy() {
   delete FGenerationPages;
   FGenerationPages = nullptr;
   FPrinter.reset();
+  delete FReportsBox;
+  FReportsBox = nullptr;
   FLedger.reset();
   FSession.reset();
 }
@@ -523,6 +534,7 @@ void TMainForm::ChangeProcessType(ProcessType processType) {
 
   const bool efts = processType.IsEFTS();
   if (!efts) FGenerationPages->ProcessTypeChanged();
+  if (!efts) FReportsBox->LoadReportList();
   SearchButton->setVisible(!efts);
   InvoicePageControl->setVisible(!efts);
   EFTSPanel->setVisible(efts);

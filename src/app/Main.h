@@ -8,6 +8,7 @@
 class GenerationPages;
 class InvoiceLedger;
 class InvoicePrinter;
+class PrintPreviewOutput;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -15,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class ReportsBox;
 class Session;
 
 // The main window: it runs the start-up (logon settings, connection, version check, logon,
@@ -93,6 +95,9 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<InvoicePrinter> FPrinter;
   // The Non-Invoiced and Previous Invoices pages' contents; they work on the session.
   GenerationPages* FGenerationPages = nullptr;
+  // The Reports page's contents and where its reports go (the print preview).
+  std::unique_ptr<PrintPreviewOutput> FReportOutput;
+  ReportsBox* FReportsBox = nullptr;
   QString FTitleBase;
   QString FPrintDataPath;
   QString FLastProcessAtCreate;  // "Last Process" as FormCreate read it

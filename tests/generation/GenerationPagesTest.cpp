@@ -2,6 +2,7 @@
 
 #include "GenerationFixture.h"
 #include "reports/widgets/DataGrid.h"
+#include "reports/widgets/GridLayouts.h"
 #include "generation/widgets/EntryFrame.h"
 #include "printing/InvoicePrinter.h"
 #include "support/TestEnvironment.h"
@@ -82,11 +83,16 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
   EXPECT_FALSE(pages->EntryDetail2->DeleteButton->isVisible());
 
   tabs.setCurrentWidget(nonInvoiced);
-  QStringList restoredViews;
-  pages->RestoreGeneratedInvoicesLayout = [&](DataGrid* grid, const QString& view) {
-    EXPECT_EQ(grid->Model()->rowCount(), 1);  // once the run's invoices are in
-    restoredViews << view;
-  };
+  // A stored arrangement of the grid: the run's new columns take it.
+  {
+    DataGrid arranged;
+    Dataset columns;
+    columns.columns = QStringList({"Invoice", "Last Name", "Username", "Number", "Total Amount"});
+    columns.kinds = QList<FieldKind>(5, FieldKind::Text);
+    arranged.SetDataset(columns);
+    arranged.setColumnHidden(2, true);
+    StoreGridLayout(QStringLiteral("Generated Invoices"), arranged);
+  }
   ui.answers = {MsgResult::Yes, MsgResult::Yes};
   ASSERT_TRUE(Current()->GenerateInvoicesButton->isEnabled());
   Current()->GenerateInvoicesButton->click();
@@ -117,7 +123,7 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
             QStringList({"Invoice", "Last Name", "Username", "Number", "Total Amount"}));
   EXPECT_EQ(grid->DisplayText(0, 1), QStringLiteral("Baker, Bob"));
   EXPECT_EQ(grid->DisplayText(0, 4), QStringLiteral("$4.00"));
-  EXPECT_EQ(restoredViews, QStringList({"Generated Invoices"}));
+  EXPECT_TRUE(pages->GeneratedInvoicesGrid->isColumnHidden(2));
 }
 
 TEST_F(GenerationPagesTest, AfterARunThatEndsEarlyTheNextPeriodEndsYesterday) {

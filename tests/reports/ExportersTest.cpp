@@ -92,10 +92,14 @@ TEST_F(Export, HtmlAndXmlParseBackToTheRows) {
 }
 
 TEST_F(Export, AFolderWithoutWriteAccessGivesAClearMessageAndNoFile) {
-  const QString folder = InHome(QStringLiteral("locked"));
+  QString folder = InHome(QStringLiteral("locked"));
   ASSERT_TRUE(QDir().mkpath(folder));
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (QFileInfo(folder).isWritable()) GTEST_SKIP() << "running with rights that ignore folder permissions";
+  if (QFileInfo(folder).isWritable()) {
+    // Rights that ignore folder permissions (root): a "folder" that is a file cannot take one either.
+    folder = InHome(QStringLiteral("plain-file"));
+    WriteBytes(folder, "x");
+  }
   try {
     ExportDataset(data, folder + QStringLiteral("/rows.txt"), ExportFormat::Text);
     FAIL() << "the export must fail";

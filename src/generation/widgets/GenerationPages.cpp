@@ -5,6 +5,7 @@
 #include "platform/widgets/CommandGuard.h"
 #include "data/Error.h"
 #include "reports/widgets/DataGrid.h"
+#include "reports/widgets/GridLayouts.h"
 #include "generation/widgets/EntryFrame.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
@@ -187,7 +188,7 @@ void GenerationPages::EntryDetailCurrentGenerateButtonClick() {
   ShowEntries();
 
   LoadGeneratedInvoices(begin, end);
-  if (RestoreGeneratedInvoicesLayout) RestoreGeneratedInvoicesLayout(GeneratedInvoicesGrid, GeneratedInvoicesView);
+  RestoreGridLayout(GeneratedInvoicesView, *GeneratedInvoicesGrid);
 
   const QString done = QStringLiteral(
       "The invoices have been generated and are now available for review/printing on the Previous Invoices tab."

@@ -39,9 +39,7 @@ class GenerationPages : public QObject {
   // Opens the invoice search window, with this caption, on the invoices of a session (its
   // Query), for the current process type.
   std::function<void(const QString& caption, const TListEntry& entry)> ViewEntry;
-  // Restores the stored arrangement of the grid's view (GeneratedInvoicesView) once its
-  // columns have been rebuilt.
-  std::function<void(DataGrid* grid, const QString& viewName)> RestoreGeneratedInvoicesLayout;
+  // The grid's stored arrangement, restored once a run has rebuilt its columns.
   static inline const QString GeneratedInvoicesView = QStringLiteral("Generated Invoices");
 
   // The operations behind the pages.
