@@ -1,12 +1,17 @@
 #include "tools/Commands.h"
 
+#include "data/DatabaseConnection.h"
 #include "data/EmbeddedDatabase.h"
 #include "data/Error.h"
+#include "data/SqliteConnection.h"
 #include "logon/LogonSettingsFile.h"
 #include "logon/Password.h"
+#include "platform/FileSaving.h"
+#include "reports/StarterProject.h"
 #include "tools/CommandOptions.h"
 #include "tools/DemoSite.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -119,6 +124,34 @@ int HashPasswordCommand(const QStringList& args, QTextStream& out, QTextStream& 
   return 0;
 }
 
+int WriteReportProjects(const QStringList& args, QTextStream& out, QTextStream& err) {
+  const QString command = QStringLiteral("write-report-projects");
+  const ParsedOptions options = ParseOptions(args, {QStringLiteral("report")}, {QStringLiteral("force")});
+  if (!options.error.isEmpty()) return UsageError(err, command, options.error);
+  if (options.positional.size() != 2) return UsageError(err, command, QStringLiteral("give DATABASE and FOLDER"));
+  const QString folder = options.positional[1];
+  if (!QFileInfo(folder).isDir()) return UsageError(err, command, QStringLiteral("the folder %1 does not exist").arg(folder));
+  const QStringList wanted = options.All(QStringLiteral("report"));
+  DatabaseConnection database;
+  database.Attach(std::make_unique<SqliteConnection>(options.positional[0]));
+  QStringList found;
+  for (const CatalogueReport& report : ReadReportCatalogue(database)) {
+    if (!wanted.isEmpty() && !wanted.contains(report.ReportNumber)) continue;
+    found << report.ReportNumber;
+    const QString file = QDir(folder).filePath(report.InternalReportName + QStringLiteral(".rav"));
+    if (QFileInfo::exists(file) && !options.flags.contains(QStringLiteral("force"))) {
+      out << "Kept " << file << " (give --force to replace it)" << Qt::endl;
+      continue;
+    }
+    const Dataset columns = StarterColumns(database, report.Statement);
+    SaveFileAtomically(file, ReportProjectText({StarterReport(report.InternalReportName, report.ReportName, columns)}));
+    out << "Wrote " << file << Qt::endl;
+  }
+  for (const QString& number : wanted)
+    if (!found.contains(number)) err << command << ": no billing report numbered " << number << Qt::endl;
+  return found.size() == wanted.size() || wanted.isEmpty() ? 0 : 1;
+}
+
 }  // namespace
 
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -131,6 +164,7 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
   if (command == QLatin1String("init-db")) return InitDb(rest, out, err);
   if (command == QLatin1String("write-logon")) return WriteLogon(rest, out, err);
   if (command == QLatin1String("show-logon")) return ShowLogon(rest, out, err);
+  if (command == QLatin1String("write-report-projects")) return WriteReportProjects(rest, out, err);
   if (command == QLatin1String("hash-password")) {
     QTextStream in(stdin);
     return HashPasswordCommand(rest, out, err, in);

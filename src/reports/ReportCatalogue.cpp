@@ -41,15 +41,10 @@ bool SplitPlaceholders(const QString& input, QList<Piece>& pieces) {
 
 }  // namespace
 
-bool ProcessTags(Ui& ui, const QString& Input, QString& Output) {
+TagsResult ReplaceTags(const QString& Input, QString& Output,
+                       const std::function<std::optional<QString>(const QString& name, const QString& defaultValue)>& Ask) {
   QList<Piece> pieces;
-  if (!SplitPlaceholders(Input, pieces)) {
-    ui.MessageBox(nullptr,
-                  QStringLiteral("The report query has a placeholder \"<#\" without its closing \">\" and cannot be run.\r\n"
-                                 "Check the BillingReports table to verify the query syntax."),
-                  QStringLiteral("Report Error"), MsgIcon::Error);
-    return false;
-  }
+  if (!SplitPlaceholders(Input, pieces)) return TagsResult::Unclosed;
   QMap<QString, QString> answers;
   QString output;
   for (const Piece& piece : pieces) {
@@ -62,16 +57,33 @@ bool ProcessTags(Ui& ui, const QString& Input, QString& Output) {
       const qsizetype comma = body.indexOf(QLatin1Char(','));
       const QString name = comma < 0 ? body : body.left(comma);
       const QString defaultValue = comma < 0 ? QString() : body.mid(comma + 1);
-      const QString answer = ui.InputBox(QStringLiteral("Enter variable information"),
-                                         QStringLiteral("Enter value for %1:").arg(name), defaultValue)
-                                 .value_or(defaultValue);
-      if (answer.isEmpty()) return false;
+      const QString answer = Ask(name, defaultValue).value_or(defaultValue);
+      if (answer.isEmpty()) return TagsResult::Stopped;
       answers.insert(piece.text, DoubleApostrophes(answer, u"'"));
     }
     output += answers.value(piece.text);
   }
   Output = output;
-  return true;
+  return TagsResult::Done;
+}
+
+bool ProcessTags(Ui& ui, const QString& Input, QString& Output) {
+  const TagsResult result = ReplaceTags(Input, Output, [&ui](const QString& name, const QString& defaultValue) {
+    return ui.InputBox(QStringLiteral("Enter variable information"), QStringLiteral("Enter value for %1:").arg(name), defaultValue);
+  });
+  if (result == TagsResult::Unclosed)
+    ui.MessageBox(nullptr,
+                  QStringLiteral("The report query has a placeholder \"<#\" without its closing \">\" and cannot be run.\r\n"
+                                 "Check the BillingReports table to verify the query syntax."),
+                  QStringLiteral("Report Error"), MsgIcon::Error);
+  return result == TagsResult::Done;
+}
+
+QString ReportStatement(const Query& catalogueRow) {
+  QStringList pieces;
+  for (const char* column : {"ReportQuery1", "ReportQuery2", "ReportQuery3", "ReportQuery4"})
+    pieces << catalogueRow.FieldByName(QString::fromLatin1(column)).AsString();
+  return pieces.join(QLatin1Char(' '));
 }
 
 QString RowsReturnedText(int RowCount) {
@@ -132,11 +144,8 @@ void ReportRunner::GenerateReport(const QString& ReportName, const QString& Repo
   QBillingReports.Open();
   if (QBillingReports.Eof()) return;
 
-  QStringList pieces;
-  for (const char* column : {"ReportQuery1", "ReportQuery2", "ReportQuery3", "ReportQuery4"})
-    pieces << QBillingReports.FieldByName(QString::fromLatin1(column)).AsString();
   QString statement;
-  if (!ProcessTags(CurrentUi(), pieces.join(QLatin1Char(' ')), statement)) return;
+  if (!ProcessTags(CurrentUi(), ReportStatement(QBillingReports), statement)) return;
   const QString InternalReportName = QBillingReports.FieldByName(QStringLiteral("InternalReportName")).AsString();
 
   CloseReport();

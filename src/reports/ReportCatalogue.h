@@ -2,6 +2,8 @@
 #include "data/Query.h"
 
 #include <QList>
+#include <functional>
+#include <optional>
 #include <QString>
 
 class ReportOutput;
@@ -34,6 +36,13 @@ class ReportResultView {
 // answers themselves are not scanned again. Returns false, asking nothing further, at an empty
 // answer; and, with a message and without asking, when a "<#" has no closing ">".
 bool ProcessTags(Ui& ui, const QString& Input, QString& Output);
+
+// The placeholder scan behind ProcessTags, with the question put to Ask (name, default; no
+// answer is a Cancel, which takes the default). Unclosed when a "<#" is never closed (nothing is
+// asked); Stopped at the first empty answer.
+enum class TagsResult { Done, Stopped, Unclosed };
+TagsResult ReplaceTags(const QString& Input, QString& Output,
+                       const std::function<std::optional<QString>(const QString& name, const QString& defaultValue)>& Ask);
 
 // The report catalogue and the runs of one report page (the Reports page, the EFTS panel's
 // report box): each page has its own runner, with the page's grid as the result view and the
@@ -74,6 +83,10 @@ class ReportRunner {
   ReportResultView& resultView_;
   ReportOutput& output_;
 };
+
+// A catalogue row's statement: ReportQuery1 to ReportQuery4 joined with one blank each (an
+// empty piece still gets its blank).
+QString ReportStatement(const Query& catalogueRow);
 
 // The status text after a run that returned RowCount rows.
 QString RowsReturnedText(int RowCount);
