@@ -4,13 +4,18 @@
 #include "session/LocalInfo.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
+#include "reports/widgets/DataGrid.h"
+#include "reports/widgets/GridLayouts.h"
 
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <optional>
 
 namespace {
@@ -322,6 +327,55 @@ TEST_F(MainWindowTest, PrinterSetupIsOfferedOnlyWithAPrinter) {
   button->click();
   ASSERT_EQ(ui.calls.last().kind, QStringLiteral("PrinterSetup"));
   EXPECT_EQ(ui.calls.last().owner, QStringLiteral("MainForm"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheReportsPageListsTheProcessTypesReportsAndEmptiesItsGridAtASwitch) {
+  site.db.Exec(QStringLiteral(
+      "INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, ReportQuery1, InternalReportName) "
+      "VALUES (1, N'Staff', N'Billing', N'Borrowing', N'ILL', N'SELECT Username FROM Staff', N'Staff'), "
+      "(2, N'Another', N'Billing', N'Borrowing', N'ILL', N'SELECT 1 AS One', N'Another'), "
+      "(3, N'Lending staff', N'Billing', N'Lending', N'ILL', N'SELECT Username FROM Staff', N'LendingStaff')"));
+  Start();
+  auto* list = Find<QTreeWidget>("ReportsListView");
+  auto* grid = Find<DataGrid>("ReportsGridTableView");
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Another"));
+
+  list->setCurrentItem(list->topLevelItem(1));
+  Find<QPushButton>("GenerateReportButton")->click();
+  EXPECT_EQ(grid->Model()->rowCount(), 1);
+  EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), QStringLiteral("1 row returned"));
+  EXPECT_TRUE(Find<QPushButton>("ExportDataButton")->isEnabled());
+  EXPECT_TRUE(ui.MessageTexts().last().startsWith(QStringLiteral("Report file not found.\r\n")));
+
+  form->SelectProcessType(ProcessType::Lending());
+  EXPECT_EQ(grid->Model()->columnCount(), 0);
+  EXPECT_FALSE(Find<QPushButton>("ExportDataButton")->isEnabled());
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Lending staff"));
+}
+
+TEST_F(MainWindowTest, TheGeneratedInvoicesGridKeepsItsArrangementAcrossRuns) {
+  Start();
+  auto* grid = Find<DataGrid>("GeneratedInvoicesGrid");
+  {
+    const auto menu = grid->HeaderMenu();
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Reset To Default View"));
+  }
+
+  grid->SetDataset(site.db.Query(QStringLiteral("SELECT Username, NVTGC FROM Staff")));
+  grid->horizontalHeader()->moveSection(1, 0);
+  EXPECT_TRUE(form->close());
+  Start();
+  grid = Find<DataGrid>("GeneratedInvoicesGrid");
+  grid->SetDataset(site.db.Query(QStringLiteral("SELECT Username, NVTGC FROM Staff")));
+  RestoreGridLayout(QStringLiteral("Generated Invoices"), *grid);
+  EXPECT_EQ(grid->horizontalHeader()->logicalIndex(0), 1);
 }
 
 }  // namespace
