@@ -24,6 +24,8 @@ QString ConsoleUi::SaveFileName(QWidget*, const QString& caption, const QString&
   throw Unanswered(caption);
 }
 
+SaveFileChoice ConsoleUi::SaveFileAs(QWidget*, const SaveFileRequest& request) { throw Unanswered(request.caption); }
+
 QString ConsoleUi::OpenFileName(QWidget*, const QString& caption, const QString&, const QString&) {
   throw Unanswered(caption);
 }

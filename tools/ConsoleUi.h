@@ -15,6 +15,7 @@ class ConsoleUi : public Ui {
                        MsgButtons buttons) override;
   std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) override;
   QString SaveFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
+  SaveFileChoice SaveFileAs(QWidget* owner, const SaveFileRequest& request) override;
   QString OpenFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
   bool OpenDocument(const QString& path) override;
   int PrinterCount() override { return 0; }

@@ -1,5 +1,5 @@
 // The starter report projects of the administrator's tool, on the demo site's catalogue.
-#include "tools/Commands.h"
+#include "ToolRun.h"
 
 #include "data/DatabaseConnection.h"
 #include "data/SqliteConnection.h"
@@ -13,23 +13,12 @@
 
 namespace {
 
-int Admin(const QStringList& arguments, QString* out = nullptr, QString* err = nullptr) {
-  QString o, e;
-  QTextStream outStream(&o), errStream(&e);
-  const int code = RunAdminCommand(arguments, outStream, errStream);
-  outStream.flush();
-  errStream.flush();
-  if (out) *out = o;
-  if (err) *err = e;
-  return code;
-}
-
 TEST(ReportProjectCommand, WritesAWorkingStarterProjectPerCatalogueReport) {
   const QString database = InHome(QStringLiteral("demo.db"));
   const QString folder = InHome(QStringLiteral("Reports"));
   ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_EQ(Admin({QStringLiteral("init-db"), database, QStringLiteral("--demo")}), 0);
-  ASSERT_EQ(Admin({QStringLiteral("write-report-projects"), database, folder, QStringLiteral("--report"), QStringLiteral("6")}), 0);
+  ASSERT_EQ(RunTool({QStringLiteral("init-db"), database, QStringLiteral("--demo")}), 0);
+  ASSERT_EQ(RunTool({QStringLiteral("write-report-projects"), database, folder, QStringLiteral("--report"), QStringLiteral("6")}), 0);
   const QString file = folder + QStringLiteral("/LendingChargesOfPeriod.rav");
   ASSERT_TRUE(QFile::exists(file));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
@@ -60,9 +49,9 @@ TEST(ReportProjectCommand, WritesAWorkingStarterProjectPerCatalogueReport) {
   // An existing project is kept without --force; an unknown number is reported.
   WriteBytes(file, "edited by the site");
   QString out, err;
-  EXPECT_EQ(Admin({QStringLiteral("write-report-projects"), database, folder, QStringLiteral("--report=6"),
-                   QStringLiteral("--report=99")},
-                  &out, &err),
+  EXPECT_EQ(RunTool({QStringLiteral("write-report-projects"), database, folder, QStringLiteral("--report=6"),
+                     QStringLiteral("--report=99")},
+                    &err, &out),
             1);
   EXPECT_TRUE(out.contains(QStringLiteral("Kept"))) << out.toStdString();
   EXPECT_TRUE(err.contains(QStringLiteral("no billing report numbered 99"))) << err.toStdString();

@@ -7,7 +7,7 @@
 
 // Runs one command of the administrator's tool as its main() does: an error the command raises
 // is printed after what it wrote to the error output, and the exit code is 1.
-inline int RunTool(const QStringList& arguments, QString* errorOutput = nullptr) {
+inline int RunTool(const QStringList& arguments, QString* errorOutput = nullptr, QString* output = nullptr) {
   QString outText;
   QString errText;
   QTextStream out(&outText);
@@ -21,6 +21,8 @@ inline int RunTool(const QStringList& arguments, QString* errorOutput = nullptr)
     code = 1;
   }
   err.flush();
+  out.flush();
   if (errorOutput) *errorOutput = errText;
+  if (output) *output = outText;
   return code;
 }
