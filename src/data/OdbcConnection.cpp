@@ -171,11 +171,32 @@ BatchResult OdbcConnection::Run(const QString& batch) {
   return result;
 }
 
+namespace {
+
+// Words that no reading statement needs. SQL Server runs several statements written one after
+// the other without a ";", and one of them could end the enclosing transaction (COMMIT) before
+// a write; such a statement is refused before it runs. The rollback stays the guard for the rest.
+bool HasWritingWord(const QString& statement) {
+  static const QStringList kWords = {
+      QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"), QStringLiteral("BEGIN"),    QStringLiteral("SAVE"),
+      QStringLiteral("EXEC"),     QStringLiteral("EXECUTE"),  QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),
+      QStringLiteral("DELETE"),   QStringLiteral("MERGE"),    QStringLiteral("INTO"),     QStringLiteral("DROP"),
+      QStringLiteral("CREATE"),   QStringLiteral("ALTER"),    QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),
+      QStringLiteral("REVOKE"),   QStringLiteral("DENY"),     QStringLiteral("DECLARE"),  QStringLiteral("SET"),
+      QStringLiteral("USE"),      QStringLiteral("DBCC"),     QStringLiteral("WAITFOR"),  QStringLiteral("SHUTDOWN"),
+      QStringLiteral("KILL"),     QStringLiteral("BULK"),     QStringLiteral("OPENROWSET"), QStringLiteral("RECONFIGURE")};
+  for (const QString& word : StatementWords(statement))
+    if (kWords.contains(word, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+}  // namespace
+
 BatchResult OdbcConnection::RunReadOnly(const QString& text) {
   const QStringList statements =
       SplitStatements(dialect_ == Dialect::SqlServer ? text : TranslateToSqlite(text, SqliteTarget::PlainSqlite));
   if (statements.isEmpty()) throw DatabaseError(QStringLiteral("The statement is empty"));
-  if (statements.size() > 1)
+  if (statements.size() > 1 || HasWritingWord(statements.first()))
     throw NotReadOnlyError(QStringLiteral("The statement is not a single statement that only reads"));
   Run(QStringLiteral("BEGIN TRANSACTION"));
   BatchResult result;

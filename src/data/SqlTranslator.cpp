@@ -254,3 +254,10 @@ QStringList SplitStatements(const QString& batch) {
   if (hasContent) statements.append(current);
   return statements;
 }
+
+QStringList StatementWords(const QString& batch) {
+  QStringList words;
+  for (const Token& t : Tokenize(batch))
+    if (t.type == TokenType::Word) words.append(t.text);
+  return words;
+}

@@ -22,3 +22,6 @@ QString TranslateToSqlite(const QString& statement, SqliteTarget target = Sqlite
 // Splits a batch into its statements at semicolons outside literals, brackets and comments;
 // statements that hold only blanks and comments are left out.
 QStringList SplitStatements(const QString& batch);
+
+// The words of a batch outside literals, quoted names and comments, as written.
+QStringList StatementWords(const QString& batch);

@@ -41,6 +41,9 @@ TEST_P(ReadOnlyStatement, ReadsButNeverWrites) {
     SCOPED_TRACE(writer);
     EXPECT_THROW(backend->RunReadOnly(QString::fromLatin1(writer)), NotReadOnlyError);
   }
+  // SQL Server would run these one after the other without a ";"; SQLite finds them no
+  // statement at all. Either way nothing runs.
+  EXPECT_THROW(backend->RunReadOnly(QStringLiteral("SELECT 1 AS a COMMIT DELETE FROM Staff")), DatabaseError);
   EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Staff")), QStringLiteral("1"));
   EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Username FROM Staff")), QStringLiteral("keep"));
   // A failing statement is the database's error, not a refusal.
