@@ -173,7 +173,11 @@ void ReportRunner::GenerateReport(const QString& ReportName, const QString& Repo
   }
   ReportProject RvProjectMain;
   RvProjectMain.SetProjectFile(reportFile);
-  RvProjectMain.Open();
+  try {
+    RvProjectMain.Open();
+  } catch (const AppError& error) {
+    throw AppError(QStringLiteral("The report \"%1\" cannot be printed. %2").arg(InternalReportName, error.Message()));
+  }
   SetSiteParameters(RvProjectMain);
   RvProjectMain.SetDataset(ReportProject::kRows, QGenReport.Data());
   RvProjectMain.ExecuteReport(InternalReportName, output_);

@@ -65,6 +65,17 @@ TEST_F(ReportRun, AMissingProjectFileLeavesTheRowsInTheGrid) {
   EXPECT_EQ(box.owner, QStringLiteral("MainForm"));
   EXPECT_EQ(box.icon, MsgIcon::Error);
   EXPECT_TRUE(page.presented.isEmpty());
+
+  // A project file of another engine: a message naming the report and the file; the rows stay.
+  WriteBytes(runner.ReportFile(QStringLiteral("Charges")), QByteArray("RAV\x01 another engine's layout", 30));
+  try {
+    runner.GenerateReport({}, QStringLiteral("1"));
+    FAIL() << "a foreign project must be refused";
+  } catch (const AppError& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("\"Charges\""))) << error.what();
+    EXPECT_TRUE(error.Message().contains(runner.ReportFile(QStringLiteral("Charges")))) << error.what();
+  }
+  EXPECT_EQ(page.shown.RowCount(), 3);
 }
 
 TEST_F(ReportRun, AnEmptyAnswerOrAnUnknownNumberChangesNothing) {
