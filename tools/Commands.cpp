@@ -130,7 +130,8 @@ int WriteReportProjects(const QStringList& args, QTextStream& out, QTextStream& 
   if (!options.error.isEmpty()) return UsageError(err, command, options.error);
   if (options.positional.size() != 2) return UsageError(err, command, QStringLiteral("give DATABASE and FOLDER"));
   const QString folder = options.positional[1];
-  if (!QFileInfo(folder).isDir()) return UsageError(err, command, QStringLiteral("the folder %1 does not exist").arg(folder));
+  if (!QFileInfo(folder).isDir())
+    return UsageError(err, command, QStringLiteral("the folder %1 does not exist").arg(folder));
   const QStringList wanted = options.All(QStringLiteral("report"));
   DatabaseConnection database;
   database.Attach(std::make_unique<SqliteConnection>(options.positional[0]));

@@ -178,13 +178,16 @@ namespace {
 // a write; such a statement is refused before it runs. The rollback stays the guard for the rest.
 bool HasWritingWord(const QString& statement) {
   static const QStringList kWords = {
-      QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"), QStringLiteral("BEGIN"),    QStringLiteral("SAVE"),
-      QStringLiteral("EXEC"),     QStringLiteral("EXECUTE"),  QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),
-      QStringLiteral("DELETE"),   QStringLiteral("MERGE"),    QStringLiteral("INTO"),     QStringLiteral("DROP"),
-      QStringLiteral("CREATE"),   QStringLiteral("ALTER"),    QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),
-      QStringLiteral("REVOKE"),   QStringLiteral("DENY"),     QStringLiteral("DECLARE"),  QStringLiteral("SET"),
-      QStringLiteral("USE"),      QStringLiteral("DBCC"),     QStringLiteral("WAITFOR"),  QStringLiteral("SHUTDOWN"),
-      QStringLiteral("KILL"),     QStringLiteral("BULK"),     QStringLiteral("OPENROWSET"), QStringLiteral("RECONFIGURE")};
+      QStringLiteral("COMMIT"),     QStringLiteral("ROLLBACK"), QStringLiteral("BEGIN"),
+      QStringLiteral("SAVE"),       QStringLiteral("EXEC"),     QStringLiteral("EXECUTE"),
+      QStringLiteral("INSERT"),     QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),
+      QStringLiteral("MERGE"),      QStringLiteral("INTO"),     QStringLiteral("DROP"),
+      QStringLiteral("CREATE"),     QStringLiteral("ALTER"),    QStringLiteral("TRUNCATE"),
+      QStringLiteral("GRANT"),      QStringLiteral("REVOKE"),   QStringLiteral("DENY"),
+      QStringLiteral("DECLARE"),    QStringLiteral("SET"),      QStringLiteral("USE"),
+      QStringLiteral("DBCC"),       QStringLiteral("WAITFOR"),  QStringLiteral("SHUTDOWN"),
+      QStringLiteral("KILL"),       QStringLiteral("BULK"),     QStringLiteral("OPENROWSET"),
+      QStringLiteral("RECONFIGURE")};
   for (const QString& word : StatementWords(statement))
     if (kWords.contains(word, Qt::CaseInsensitive)) return true;
   return false;
@@ -215,7 +218,8 @@ BatchResult OdbcConnection::RunReadOnly(const QString& text) {
 
 void OdbcConnection::RollBack() {
   try {
-    Run(dialect_ == Dialect::SqlServer ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION") : QStringLiteral("ROLLBACK"));
+    Run(dialect_ == Dialect::SqlServer ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")
+                                       : QStringLiteral("ROLLBACK"));
   } catch (...) {
     // Leaving because of the statement's own error or refusal: that is the one to report.
   }

@@ -216,10 +216,14 @@ void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult
       if (!declared[c]) {
         storage[c].append(sqlite3_column_type(statement, c));
         const int type = sqlite3_column_type(statement, c);
-        if (type == SQLITE_NULL) row.append(QVariant());
-        else if (type == SQLITE_INTEGER) row.append(QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, c)));
-        else if (type == SQLITE_FLOAT) row.append(sqlite3_column_double(statement, c));
-        else row.append(ReadValue(statement, c, FieldKind::Text));
+        if (type == SQLITE_NULL)
+          row.append(QVariant());
+        else if (type == SQLITE_INTEGER)
+          row.append(QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, c)));
+        else if (type == SQLITE_FLOAT)
+          row.append(sqlite3_column_double(statement, c));
+        else
+          row.append(ReadValue(statement, c, FieldKind::Text));
       } else {
         row.append(ReadValue(statement, c, data.kinds[c]));
       }

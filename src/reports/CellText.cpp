@@ -10,9 +10,12 @@ QString CellText(const Dataset& data, int row, int column) {
   const Field field = CellField(data, row, column);
   if (field.IsNull()) return {};
   switch (field.Kind()) {
-    case FieldKind::Money: return field.AsMoney().ToCurrency();
-    case FieldKind::DateTime: return QLocale().toString(field.AsDateTime().date(), QLocale::ShortFormat);
-    default: return field.AsString();
+    case FieldKind::Money:
+      return field.AsMoney().ToCurrency();
+    case FieldKind::DateTime:
+      return QLocale().toString(field.AsDateTime().date(), QLocale::ShortFormat);
+    default:
+      return field.AsString();
   }
 }
 

@@ -13,10 +13,14 @@ QString ValueText(const Dataset& data, int row, int column) {
   const Field field = CellField(data, row, column);
   if (field.IsNull()) return {};
   switch (field.Kind()) {
-    case FieldKind::Money: return field.AsMoney().ToSqlText();
-    case FieldKind::Integer: return QString::number(field.AsInteger());
-    case FieldKind::Float: return QString::number(field.AsFloat(), 'g', 15);
-    default: return CellText(data, row, column);
+    case FieldKind::Money:
+      return field.AsMoney().ToSqlText();
+    case FieldKind::Integer:
+      return QString::number(field.AsInteger());
+    case FieldKind::Float:
+      return QString::number(field.AsFloat(), 'g', 15);
+    default:
+      return CellText(data, row, column);
   }
 }
 
@@ -60,11 +64,16 @@ QByteArray HtmlContent(const Dataset& data) {
 
 QString KindName(FieldKind kind) {
   switch (kind) {
-    case FieldKind::Integer: return QStringLiteral("integer");
-    case FieldKind::Float: return QStringLiteral("float");
-    case FieldKind::Money: return QStringLiteral("money");
-    case FieldKind::DateTime: return QStringLiteral("datetime");
-    default: return QStringLiteral("text");
+    case FieldKind::Integer:
+      return QStringLiteral("integer");
+    case FieldKind::Float:
+      return QStringLiteral("float");
+    case FieldKind::Money:
+      return QStringLiteral("money");
+    case FieldKind::DateTime:
+      return QStringLiteral("datetime");
+    default:
+      return QStringLiteral("text");
   }
 }
 
@@ -89,9 +98,12 @@ QByteArray XmlContent(const Dataset& data) {
       const Field field = CellField(data, r, c);
       xml.writeStartElement(QStringLiteral("Field"));
       xml.writeAttribute(QStringLiteral("name"), data.columns[c]);
-      if (field.IsNull()) xml.writeAttribute(QStringLiteral("null"), QStringLiteral("true"));
-      else if (field.Kind() == FieldKind::DateTime) xml.writeCharacters(field.AsDateTime().toString(Qt::ISODate));
-      else xml.writeCharacters(ValueText(data, r, c));
+      if (field.IsNull())
+        xml.writeAttribute(QStringLiteral("null"), QStringLiteral("true"));
+      else if (field.Kind() == FieldKind::DateTime)
+        xml.writeCharacters(field.AsDateTime().toString(Qt::ISODate));
+      else
+        xml.writeCharacters(ValueText(data, r, c));
       xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -105,19 +117,27 @@ QByteArray XmlContent(const Dataset& data) {
 
 QString ExportExtension(ExportFormat format) {
   switch (format) {
-    case ExportFormat::Xls: return QStringLiteral("xls");
-    case ExportFormat::Html: return QStringLiteral("html");
-    case ExportFormat::Xml: return QStringLiteral("xml");
-    default: return QStringLiteral("txt");
+    case ExportFormat::Xls:
+      return QStringLiteral("xls");
+    case ExportFormat::Html:
+      return QStringLiteral("html");
+    case ExportFormat::Xml:
+      return QStringLiteral("xml");
+    default:
+      return QStringLiteral("txt");
   }
 }
 
 QByteArray ExportContent(const Dataset& data, ExportFormat format) {
   switch (format) {
-    case ExportFormat::Html: return HtmlContent(data);
-    case ExportFormat::Xml: return XmlContent(data);
-    case ExportFormat::Text: return TextContent(data);
-    case ExportFormat::Xls: break;
+    case ExportFormat::Html:
+      return HtmlContent(data);
+    case ExportFormat::Xml:
+      return XmlContent(data);
+    case ExportFormat::Text:
+      return TextContent(data);
+    case ExportFormat::Xls:
+      break;
   }
   return XlsWorkbook(data.columns, data);
 }

@@ -41,8 +41,9 @@ bool SplitPlaceholders(const QString& input, QList<Piece>& pieces) {
 
 }  // namespace
 
-TagsResult ReplaceTags(const QString& Input, QString& Output,
-                       const std::function<std::optional<QString>(const QString& name, const QString& defaultValue)>& Ask) {
+TagsResult ReplaceTags(
+    const QString& Input, QString& Output,
+    const std::function<std::optional<QString>(const QString& name, const QString& defaultValue)>& Ask) {
   QList<Piece> pieces;
   if (!SplitPlaceholders(Input, pieces)) return TagsResult::Unclosed;
   QMap<QString, QString> answers;
@@ -69,13 +70,15 @@ TagsResult ReplaceTags(const QString& Input, QString& Output,
 
 bool ProcessTags(Ui& ui, const QString& Input, QString& Output) {
   const TagsResult result = ReplaceTags(Input, Output, [&ui](const QString& name, const QString& defaultValue) {
-    return ui.InputBox(QStringLiteral("Enter variable information"), QStringLiteral("Enter value for %1:").arg(name), defaultValue);
+    return ui.InputBox(QStringLiteral("Enter variable information"), QStringLiteral("Enter value for %1:").arg(name),
+                       defaultValue);
   });
   if (result == TagsResult::Unclosed)
-    ui.MessageBox(nullptr,
-                  QStringLiteral("The report query has a placeholder \"<#\" without its closing \">\" and cannot be run.\r\n"
-                                 "Check the BillingReports table to verify the query syntax."),
-                  QStringLiteral("Report Error"), MsgIcon::Error);
+    ui.MessageBox(
+        nullptr,
+        QStringLiteral("The report query has a placeholder \"<#\" without its closing \">\" and cannot be run.\r\n"
+                       "Check the BillingReports table to verify the query syntax."),
+        QStringLiteral("Report Error"), MsgIcon::Error);
   return result == TagsResult::Done;
 }
 
@@ -122,7 +125,8 @@ QList<ReportListEntry> ReportRunner::LoadReportList() {
   q.Open();
   QList<ReportListEntry> list;
   for (q.First(); !q.Eof(); q.Next())
-    list.append({q.FieldByName(QStringLiteral("ReportName")).AsString(), q.FieldByName(QStringLiteral("ReportNumber")).AsString()});
+    list.append({q.FieldByName(QStringLiteral("ReportName")).AsString(),
+                 q.FieldByName(QStringLiteral("ReportNumber")).AsString()});
   // The lists show their items sorted by name, alphabetically whatever the letter case.
   std::stable_sort(list.begin(), list.end(), [](const ReportListEntry& a, const ReportListEntry& b) {
     return QString::compare(a.ReportName, b.ReportName, Qt::CaseInsensitive) < 0;
@@ -186,7 +190,8 @@ void ReportRunner::GenerateReport(const QString& ReportName, const QString& Repo
 
 void ReportRunner::SetSiteParameters(ReportProject& project) {
   Query QLocalInfo(session_.Connection);
-  QLocalInfo.SQL.Add(QStringLiteral("SELECT * FROM LocalInfo WHERE NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
+  QLocalInfo.SQL.Add(
+      QStringLiteral("SELECT * FROM LocalInfo WHERE NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
   QLocalInfo.Open();
   if (QLocalInfo.Eof()) return;
   for (const QString& column : QLocalInfo.Data().columns)

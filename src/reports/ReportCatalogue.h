@@ -41,8 +41,9 @@ bool ProcessTags(Ui& ui, const QString& Input, QString& Output);
 // answer is a Cancel, which takes the default). Unclosed when a "<#" is never closed (nothing is
 // asked); Stopped at the first empty answer.
 enum class TagsResult { Done, Stopped, Unclosed };
-TagsResult ReplaceTags(const QString& Input, QString& Output,
-                       const std::function<std::optional<QString>(const QString& name, const QString& defaultValue)>& Ask);
+TagsResult ReplaceTags(
+    const QString& Input, QString& Output,
+    const std::function<std::optional<QString>(const QString& name, const QString& defaultValue)>& Ask);
 
 // The report catalogue and the runs of one report page (the Reports page, the EFTS panel's
 // report box): each page has its own runner, with the page's grid as the result view and the

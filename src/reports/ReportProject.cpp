@@ -28,12 +28,23 @@ std::string EscapeHtml(const std::string& text) {
   escaped.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -94,7 +105,8 @@ void ReportProject::Open() {
   Close();
   QFile file(projectFile_);
   if (!file.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("The report project %1 cannot be opened: %2").arg(Shown(projectFile_), file.errorString()));
+    throw AppError(
+        QStringLiteral("The report project %1 cannot be opened: %2").arg(Shown(projectFile_), file.errorString()));
   if (file.size() > kMaximumProjectSize)
     throw AppError(QStringLiteral("%1 is not a Tallyvex report project.").arg(Shown(projectFile_)));
   QXmlStreamReader xml(&file);
@@ -103,7 +115,8 @@ void ReportProject::Open() {
     return AppError(QStringLiteral("%1 is not a Tallyvex report project (%2).").arg(Shown(projectFile_), detail));
   };
   if (!xml.readNextStartElement() || xml.name() != kReportProjectRoot)
-    throw notOurs(xml.hasError() ? xml.errorString() : QStringLiteral("its first element is not %1").arg(kReportProjectRoot));
+    throw notOurs(xml.hasError() ? xml.errorString()
+                                 : QStringLiteral("its first element is not %1").arg(kReportProjectRoot));
   while (xml.readNextStartElement()) {
     if (xml.name() != QLatin1String("Report")) {
       xml.skipCurrentElement();
@@ -114,14 +127,15 @@ void ReportProject::Open() {
     report.title = xml.attributes().value(QLatin1String("title")).toString();
     report.landscape = xml.attributes().value(QLatin1String("orientation")) == QLatin1String("landscape");
     while (xml.readNextStartElement()) {
-      if (xml.name() == QLatin1String("Template")) report.templateText = xml.readElementText();
-      else xml.skipCurrentElement();
+      if (xml.name() == QLatin1String("Template"))
+        report.templateText = xml.readElementText();
+      else
+        xml.skipCurrentElement();
     }
     if (name.isEmpty()) throw notOurs(QStringLiteral("a report without a name at line %1").arg(xml.lineNumber()));
     reports.insert(name, report);
   }
-  if (xml.hasError())
-    throw notOurs(QStringLiteral("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber()));
+  if (xml.hasError()) throw notOurs(QStringLiteral("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber()));
   templates_ = std::move(reports);
   active_ = true;
 }
@@ -142,7 +156,8 @@ RenderedReport ReportProject::Render(const QString& reportName) const {
   if (!active_) throw AppError(QStringLiteral("The report project %1 is not open.").arg(Shown(projectFile_)));
   const auto found = templates_.constFind(reportName);
   if (found == templates_.constEnd())
-    throw AppError(QStringLiteral("The report project %1 has no report named \"%2\".").arg(Shown(projectFile_), reportName));
+    throw AppError(
+        QStringLiteral("The report project %1 has no report named \"%2\".").arg(Shown(projectFile_), reportName));
   const Report& report = *found;
 
   mustache::data context{mustache::data::type::object};
@@ -183,7 +198,8 @@ RenderedReport ReportProject::Render(const QString& reportName) const {
   if (!tmpl.is_valid()) throw broken(tmpl.error_message());
   const std::string html = tmpl.render(context);
   if (!tmpl.is_valid()) throw broken(tmpl.error_message());
-  return {reportName, report.title.isEmpty() ? reportName : report.title, QString::fromStdString(html), report.landscape};
+  return {reportName, report.title.isEmpty() ? reportName : report.title, QString::fromStdString(html),
+          report.landscape};
 }
 
 QByteArray ReportProjectText(const QList<ReportDefinition>& reports) {
@@ -197,7 +213,8 @@ QByteArray ReportProjectText(const QList<ReportDefinition>& reports) {
     xml.writeStartElement(QStringLiteral("Report"));
     xml.writeAttribute(QStringLiteral("name"), report.name);
     xml.writeAttribute(QStringLiteral("title"), report.title);
-    xml.writeAttribute(QStringLiteral("orientation"), report.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    xml.writeAttribute(QStringLiteral("orientation"),
+                       report.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
     xml.writeStartElement(QStringLiteral("Template"));
     // CDATA keeps the template readable for the site that edits it (the writer splits a "]]>").
     xml.writeCDATA(report.templateText);

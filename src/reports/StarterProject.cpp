@@ -20,12 +20,14 @@ const char kHeader[] =
     "  <td><b style=\"font-size: 13pt\">{{LibraryName}}</b><br/>{{InstitutionName}}<br/>\n"
     "      {{GeneralAddress1}}<br/>{{#GeneralAddress2}}{{GeneralAddress2}}<br/>{{/GeneralAddress2}}\n"
     "      {{GeneralCity}} {{GeneralState}} {{GeneralZip}}</td>\n"
-    "  <td align=\"right\" valign=\"top\"><b style=\"font-size: 13pt\">{{ReportTitle}}</b><br/>Printed {{PrintedDate}}</td>\n"
+    "  <td align=\"right\" valign=\"top\"><b style=\"font-size: 13pt\">{{ReportTitle}}</b><br/>Printed "
+    "{{PrintedDate}}</td>\n"
     "</tr>\n</table>\n<br/>\n";
 
 QString CellClass(FieldKind kind) {
-  return kind == FieldKind::Money || kind == FieldKind::Integer || kind == FieldKind::Float ? QStringLiteral(" class=\"number\"")
-                                                                                            : QString();
+  return kind == FieldKind::Money || kind == FieldKind::Integer || kind == FieldKind::Float
+             ? QStringLiteral(" class=\"number\"")
+             : QString();
 }
 
 }  // namespace
@@ -60,7 +62,8 @@ Dataset StarterColumns(DatabaseConnection& connection, const QString& statement)
   const TagsResult result = ReplaceTags(statement, filled, [](const QString&, const QString& defaultValue) {
     return std::optional<QString>(defaultValue.isEmpty() ? QStringLiteral("0") : defaultValue);
   });
-  if (result != TagsResult::Done) throw AppError(QStringLiteral("The report query has a placeholder \"<#\" without its closing \">\""));
+  if (result != TagsResult::Done)
+    throw AppError(QStringLiteral("The report query has a placeholder \"<#\" without its closing \">\""));
   return connection.RunReadOnly(filled).data;
 }
 
@@ -70,7 +73,8 @@ QList<CatalogueReport> ReadReportCatalogue(DatabaseConnection& connection) {
   q.Open();
   QList<CatalogueReport> reports;
   for (q.First(); !q.Eof(); q.Next())
-    reports.append({q.FieldByName(QStringLiteral("ReportNumber")).AsString(), q.FieldByName(QStringLiteral("ReportName")).AsString(),
+    reports.append({q.FieldByName(QStringLiteral("ReportNumber")).AsString(),
+                    q.FieldByName(QStringLiteral("ReportName")).AsString(),
                     q.FieldByName(QStringLiteral("InternalReportName")).AsString(), ReportStatement(q)});
   return reports;
 }

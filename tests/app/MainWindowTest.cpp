@@ -335,7 +335,8 @@ namespace {
 
 TEST_F(MainWindowTest, TheReportsPageListsTheProcessTypesReportsAndEmptiesItsGridAtASwitch) {
   site.db.Exec(QStringLiteral(
-      "INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, ReportQuery1, InternalReportName) "
+      "INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, ReportQuery1, "
+      "InternalReportName) "
       "VALUES (1, N'Staff', N'Billing', N'Borrowing', N'ILL', N'SELECT Username FROM Staff', N'Staff'), "
       "(2, N'Another', N'Billing', N'Borrowing', N'ILL', N'SELECT 1 AS One', N'Another'), "
       "(3, N'Lending staff', N'Billing', N'Lending', N'ILL', N'SELECT Username FROM Staff', N'LendingStaff')"));

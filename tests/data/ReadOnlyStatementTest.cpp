@@ -27,7 +27,8 @@ TEST_P(ReadOnlyStatement, ReadsButNeverWrites) {
   db.Exec(QStringLiteral("INSERT INTO Staff (Username) VALUES (N'keep')"));
   auto backend = Backend(QString::fromLatin1(GetParam()), db.Path());
 
-  const BatchResult read = backend->RunReadOnly(QStringLiteral("SELECT Username FROM Staff WHERE Username = N'keep';  -- done"));
+  const BatchResult read =
+      backend->RunReadOnly(QStringLiteral("SELECT Username FROM Staff WHERE Username = N'keep';  -- done"));
   ASSERT_EQ(read.data.RowCount(), 1);
   EXPECT_EQ(read.data.rows[0][0].toString(), QStringLiteral("keep"));
 

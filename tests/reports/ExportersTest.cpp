@@ -17,8 +17,9 @@ namespace {
 class Export : public testing::Test {
  protected:
   void SetUp() override {
-    db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, Amount, BillingDate, Processed) VALUES "
-                           "(7, 12.5, '2026-11-30', N'O''Brien <&> \t tab'), (8, 0.0125, NULL, NULL)"));
+    db.Exec(
+        QStringLiteral("INSERT INTO Billing (TransactionNumber, Amount, BillingDate, Processed) VALUES "
+                       "(7, 12.5, '2026-11-30', N'O''Brien <&> \t tab'), (8, 0.0125, NULL, NULL)"));
     data = db.Query(QStringLiteral("SELECT TransactionNumber, Processed, Amount, BillingDate FROM Billing ORDER BY 1"));
   }
   QString Write(ExportFormat format) {
@@ -31,8 +32,8 @@ class Export : public testing::Test {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
   }
-  const QStringList headings = {QStringLiteral("TransactionNumber"), QStringLiteral("Processed"), QStringLiteral("Amount"),
-                                QStringLiteral("BillingDate")};
+  const QStringList headings = {QStringLiteral("TransactionNumber"), QStringLiteral("Processed"),
+                                QStringLiteral("Amount"), QStringLiteral("BillingDate")};
   TestDatabase db;
   Dataset data;
 };
@@ -59,7 +60,8 @@ TEST_F(Export, TextIsOneLinePerRowWithTabs) {
   EXPECT_EQ(first[0], QStringLiteral("7"));
   EXPECT_EQ(first[1], QStringLiteral("O'Brien <&>   tab"));
   EXPECT_EQ(first[2], QStringLiteral("12.5"));
-  EXPECT_EQ(lines[2].split(QLatin1Char('\t')), (QStringList{QStringLiteral("8"), QString(), QStringLiteral("0.0125"), QString()}));
+  EXPECT_EQ(lines[2].split(QLatin1Char('\t')),
+            (QStringList{QStringLiteral("8"), QString(), QStringLiteral("0.0125"), QString()}));
   EXPECT_TRUE(lines[3].isEmpty());
 }
 
@@ -69,18 +71,22 @@ QList<QStringList> ElementTexts(const QByteArray& content, const QString& rowEle
   QXmlStreamReader xml(content);
   while (!xml.atEnd()) {
     xml.readNext();
-    if (xml.isStartElement() && xml.name() == rowElement) rows.append(QStringList());
-    else if (xml.isStartElement() && xml.name() == cellElement && !rows.isEmpty()) rows.last() << xml.readElementText();
+    if (xml.isStartElement() && xml.name() == rowElement)
+      rows.append(QStringList());
+    else if (xml.isStartElement() && xml.name() == cellElement && !rows.isEmpty())
+      rows.last() << xml.readElementText();
   }
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
   return rows;
 }
 
 TEST_F(Export, HtmlAndXmlParseBackToTheRows) {
-  const QList<QStringList> html = ElementTexts(Read(Write(ExportFormat::Html)), QStringLiteral("tr"), QStringLiteral("td"));
+  const QList<QStringList> html =
+      ElementTexts(Read(Write(ExportFormat::Html)), QStringLiteral("tr"), QStringLiteral("td"));
   ASSERT_EQ(html.size(), 3);
   EXPECT_EQ(ElementTexts(Read(Write(ExportFormat::Html)), QStringLiteral("tr"), QStringLiteral("th"))[0], headings);
-  EXPECT_EQ(html[1].mid(0, 3), (QStringList{QStringLiteral("7"), QStringLiteral("O'Brien <&> \t tab"), QStringLiteral("12.5")}));
+  EXPECT_EQ(html[1].mid(0, 3),
+            (QStringList{QStringLiteral("7"), QStringLiteral("O'Brien <&> \t tab"), QStringLiteral("12.5")}));
 
   const QByteArray xmlContent = Read(Write(ExportFormat::Xml));
   const QList<QStringList> xml = ElementTexts(xmlContent, QStringLiteral("Row"), QStringLiteral("Field"));

@@ -73,7 +73,8 @@ TEST(GridLayouts, RestoringAdjustsOnlyTheColumnsTheGridHas) {
   const int nameWidth = grid.horizontalHeader()->sectionSize(1);
   RestoreGridLayout(kView, grid);
   EXPECT_EQ(grid.Model()->columnCount(), 3);  // nothing created or removed
-  EXPECT_EQ(ShownOrder(grid), (QStringList{QStringLiteral("Total"), QStringLiteral("Invoice"), QStringLiteral("Name")}));
+  EXPECT_EQ(ShownOrder(grid),
+            (QStringList{QStringLiteral("Total"), QStringLiteral("Invoice"), QStringLiteral("Name")}));
   EXPECT_EQ(grid.horizontalHeader()->sectionSize(2), 150);
   EXPECT_EQ(grid.horizontalHeader()->sectionSize(1), nameWidth);
 }

@@ -13,15 +13,18 @@ TEST_F(ReportTest, TheListHoldsTheProcessTypesReportsSortedByNameAndEmptiesTheGr
   AddReport(1, QStringLiteral("Zeta charges"), QStringLiteral("SELECT 1"));
   AddReport(2, QStringLiteral("alpha charges"), QStringLiteral("SELECT 1"));
   AddReport(3, QStringLiteral("Lending only"), QStringLiteral("SELECT 1"), QStringLiteral("Lending"));
-  AddReport(4, QStringLiteral("Other site"), QStringLiteral("SELECT 1"), QStringLiteral("Borrowing"), QStringLiteral("MED"));
+  AddReport(4, QStringLiteral("Other site"), QStringLiteral("SELECT 1"), QStringLiteral("Borrowing"),
+            QStringLiteral("MED"));
   page.ShowResult(db.Query(QStringLiteral("SELECT 1 AS x")));
 
   EXPECT_EQ(Names(runner.LoadReportList()),
-            (QStringList{QStringLiteral("alpha charges#2"), QStringLiteral("Other site#4"), QStringLiteral("Zeta charges#1")}));
+            (QStringList{QStringLiteral("alpha charges#2"), QStringLiteral("Other site#4"),
+                         QStringLiteral("Zeta charges#1")}));
   EXPECT_FALSE(page.showing);
 
   session.SharedServer = true;
-  EXPECT_EQ(Names(runner.LoadReportList()), (QStringList{QStringLiteral("alpha charges#2"), QStringLiteral("Zeta charges#1")}));
+  EXPECT_EQ(Names(runner.LoadReportList()),
+            (QStringList{QStringLiteral("alpha charges#2"), QStringLiteral("Zeta charges#1")}));
   session.CurrentProcessType = ProcessType::Lending();
   EXPECT_EQ(Names(runner.LoadReportList()), QStringList{QStringLiteral("Lending only#3")});
 
@@ -43,24 +46,54 @@ TEST_F(ReportTest, PlaceholdersAreAskedOnceEachInOrderWithTheirDefaults) {
   };
   const std::optional<QString> cancel;
   const Case cases[] = {
-      {"start with default then end, first cancelled", QStringLiteral("d >= '<#Start,1/1/2014>' AND d < '<#End>'"),
+      {"start with default then end, first cancelled",
+       QStringLiteral("d >= '<#Start,1/1/2014>' AND d < '<#End>'"),
        {cancel, QStringLiteral("2/1/2014")},
-       {QStringLiteral("Enter value for Start:|1/1/2014"), QStringLiteral("Enter value for End:|")}, true,
+       {QStringLiteral("Enter value for Start:|1/1/2014"), QStringLiteral("Enter value for End:|")},
+       true,
        QStringLiteral("d >= '1/1/2014' AND d < '2/1/2014'")},
-      {"the same placeholder twice is asked once", QStringLiteral("<#Site> = x OR <#Site> = y"), {QStringLiteral("ILL")},
-       {QStringLiteral("Enter value for Site:|")}, true, QStringLiteral("ILL = x OR ILL = y")},
-      {"letter case makes another placeholder", QStringLiteral("<#a> <#A>"), {QStringLiteral("1"), QStringLiteral("2")},
-       {QStringLiteral("Enter value for a:|"), QStringLiteral("Enter value for A:|")}, true, QStringLiteral("1 2")},
-      {"an empty answer stops at once", QStringLiteral("<#a> <#b>"), {QStringLiteral("")},
-       {QStringLiteral("Enter value for a:|")}, false, QString()},
-      {"cancel without default stops", QStringLiteral("<#a>"), {cancel}, {QStringLiteral("Enter value for a:|")}, false,
+      {"the same placeholder twice is asked once",
+       QStringLiteral("<#Site> = x OR <#Site> = y"),
+       {QStringLiteral("ILL")},
+       {QStringLiteral("Enter value for Site:|")},
+       true,
+       QStringLiteral("ILL = x OR ILL = y")},
+      {"letter case makes another placeholder",
+       QStringLiteral("<#a> <#A>"),
+       {QStringLiteral("1"), QStringLiteral("2")},
+       {QStringLiteral("Enter value for a:|"), QStringLiteral("Enter value for A:|")},
+       true,
+       QStringLiteral("1 2")},
+      {"an empty answer stops at once",
+       QStringLiteral("<#a> <#b>"),
+       {QStringLiteral("")},
+       {QStringLiteral("Enter value for a:|")},
+       false,
        QString()},
-      {"names with blanks, a comma in the default", QStringLiteral("'<#First day,1,5>'"), {cancel},
-       {QStringLiteral("Enter value for First day:|1,5")}, true, QStringLiteral("'1,5'")},
-      {"an apostrophe in an answer is doubled", QStringLiteral("N'<#Name>'"), {QStringLiteral("O'Brien')--")},
-       {QStringLiteral("Enter value for Name:|")}, true, QStringLiteral("N'O''Brien'')--'")},
-      {"an answer is not scanned again", QStringLiteral("<#a>"), {QStringLiteral("<#a>")},
-       {QStringLiteral("Enter value for a:|")}, true, QStringLiteral("<#a>")},
+      {"cancel without default stops",
+       QStringLiteral("<#a>"),
+       {cancel},
+       {QStringLiteral("Enter value for a:|")},
+       false,
+       QString()},
+      {"names with blanks, a comma in the default",
+       QStringLiteral("'<#First day,1,5>'"),
+       {cancel},
+       {QStringLiteral("Enter value for First day:|1,5")},
+       true,
+       QStringLiteral("'1,5'")},
+      {"an apostrophe in an answer is doubled",
+       QStringLiteral("N'<#Name>'"),
+       {QStringLiteral("O'Brien')--")},
+       {QStringLiteral("Enter value for Name:|")},
+       true,
+       QStringLiteral("N'O''Brien'')--'")},
+      {"an answer is not scanned again",
+       QStringLiteral("<#a>"),
+       {QStringLiteral("<#a>")},
+       {QStringLiteral("Enter value for a:|")},
+       true,
+       QStringLiteral("<#a>")},
       {"no placeholder asks nothing", QStringLiteral("SELECT 1"), {}, {}, true, QStringLiteral("SELECT 1")},
   };
   for (const Case& c : cases) {

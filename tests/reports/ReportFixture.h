@@ -45,13 +45,16 @@ class ReportTest : public testing::Test {
   void AddReport(int number, const QString& name, const QString& statement,
                  const QString& processType = QStringLiteral("Borrowing"), const QString& site = QStringLiteral("ILL"),
                  const QString& internalName = QStringLiteral("Charges")) {
-    db.Exec(QStringLiteral("INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, "
-                           "ReportQuery1, InternalReportName) VALUES (%1, N'%2', N'Billing', N'%3', N'%4', N'%5', N'%6')")
-                .arg(number)
-                .arg(name, processType, site, QString(statement).replace(QLatin1Char('\''), QStringLiteral("''")), internalName));
+    db.Exec(
+        QStringLiteral("INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, "
+                       "ReportQuery1, InternalReportName) VALUES (%1, N'%2', N'Billing', N'%3', N'%4', N'%5', N'%6')")
+            .arg(number)
+            .arg(name, processType, site, QString(statement).replace(QLatin1Char('\''), QStringLiteral("''")),
+                 internalName));
   }
   void WriteProject(const QString& internalName, const QList<ReportDefinition>& reports) {
-    WriteBytes(runner.ReportsFolder + QLatin1Char('/') + internalName + QStringLiteral(".rav"), ReportProjectText(reports));
+    WriteBytes(runner.ReportsFolder + QLatin1Char('/') + internalName + QStringLiteral(".rav"),
+               ReportProjectText(reports));
   }
 
   TestDatabase db;

@@ -36,8 +36,8 @@ TEST(ReportProject, ForeignBrokenOrIncompleteProjectsGiveMessagesNamingFileAndRe
        QStringLiteral("is not a Tallyvex report project")},
       {"cut off", "<TallyvexReportProject version=\"1\"><Report name=\"A\"><Template>x", QStringLiteral("A"),
        QStringLiteral("is not a Tallyvex report project")},
-      {"unknown report", ReportProjectText({{QStringLiteral("A"), QString(), QStringLiteral("x")}}), QStringLiteral("B"),
-       QStringLiteral("has no report named \"B\"")},
+      {"unknown report", ReportProjectText({{QStringLiteral("A"), QString(), QStringLiteral("x")}}),
+       QStringLiteral("B"), QStringLiteral("has no report named \"B\"")},
       {"broken template", ReportProjectText({{QStringLiteral("A"), QString(), QStringLiteral("{{#rows}}x")}}),
        QStringLiteral("A"), QStringLiteral("The report \"A\" of the report project")},
   };
@@ -61,19 +61,24 @@ TEST(ReportProject, ForeignBrokenOrIncompleteProjectsGiveMessagesNamingFileAndRe
 TEST(ReportProject, RelatedRowsAppearUnderTheirMasterRowWithTheirOwnTotals) {
   TestDatabase db;
   ReportProject project;
-  project.SetProjectFile(ProjectFile(ReportProjectText(
-      {{QStringLiteral("EFTS"), QString(),
-        QStringLiteral("{{#libraries}}[{{LendingLibrary}}:{{#charges}}{{TransactionNumber}} {{/charges}}={{charges_totals.Amount}}]"
-                       "{{/libraries}}")}})));
+  project.SetProjectFile(
+      ProjectFile(ReportProjectText({{QStringLiteral("EFTS"), QString(),
+                                      QStringLiteral("{{#libraries}}[{{LendingLibrary}}:{{#charges}}{{"
+                                                     "TransactionNumber}} {{/charges}}={{charges_totals.Amount}}]"
+                                                     "{{/libraries}}")}})));
   project.Open();
   project.SetDataset(QStringLiteral("libraries"),
                      db.Query(QStringLiteral("SELECT 'AAA' AS LendingLibrary UNION ALL SELECT 'BBB' ORDER BY 1")));
-  db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, Amount, Processed) VALUES (1, 2.5, 'AAA'), (2, 1, 'BBB'), (3, 0.5, 'AAA')"));
+  db.Exec(
+      QStringLiteral("INSERT INTO Billing (TransactionNumber, Amount, Processed) VALUES (1, 2.5, 'AAA'), (2, 1, "
+                     "'BBB'), (3, 0.5, 'AAA')"));
   project.SetDataset(QStringLiteral("charges"),
-                     db.Query(QStringLiteral("SELECT TransactionNumber, Processed AS LendingLibrary, Amount FROM Billing ORDER BY 1")));
+                     db.Query(QStringLiteral(
+                         "SELECT TransactionNumber, Processed AS LendingLibrary, Amount FROM Billing ORDER BY 1")));
   project.Relate(QStringLiteral("libraries"), QStringLiteral("charges"), {QStringLiteral("LendingLibrary")});
   EXPECT_EQ(project.Render(QStringLiteral("EFTS")).html,
-            QStringLiteral("[AAA:1 3 =%1][BBB:2 =%2]").arg(Money::FromWhole(3).ToCurrency(), Money::FromWhole(1).ToCurrency()));
+            QStringLiteral("[AAA:1 3 =%1][BBB:2 =%2]")
+                .arg(Money::FromWhole(3).ToCurrency(), Money::FromWhole(1).ToCurrency()));
 }
 
 }  // namespace

@@ -4,15 +4,19 @@
 namespace {
 
 const QString kNotAllowed = QStringLiteral(
-    "Report not allowed.  Report queries must be select statements.\rCheck the BillingReports table to verify the query syntax.");
+    "Report not allowed.  Report queries must be select statements.\rCheck the BillingReports table to verify the "
+    "query syntax.");
 
 class ReportRun : public ReportTest {
  protected:
   void SetUp() override {
     ReportTest::SetUp();
-    db.Exec(QStringLiteral("INSERT INTO LocalInfo (NVTGC, LibraryName, GeneralCity) VALUES (N'ILL', N'Hill & Dale Library', N'Brookfield')"));
-    db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate) VALUES "
-                           "(1, 1, 12.5, '2014-01-05'), (2, 1, 7.25, '2014-02-05'), (3, 1, 1, '2014-03-05')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO LocalInfo (NVTGC, LibraryName, GeneralCity) VALUES (N'ILL', N'Hill & Dale "
+                       "Library', N'Brookfield')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate) VALUES "
+                       "(1, 1, 12.5, '2014-01-05'), (2, 1, 7.25, '2014-02-05'), (3, 1, 1, '2014-03-05')"));
   }
   QString BillingCount() { return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Billing")); }
 };
@@ -21,11 +25,13 @@ TEST_F(ReportRun, RowsReachTheGridAndTheReportWithTheSitesInformation) {
   AddReport(5, QStringLiteral("Charges"),
             QStringLiteral("SELECT TransactionNumber, Amount FROM Billing WHERE BillingDate >= '<#Start,2014-01-01>' "
                            "AND BillingDate < '<#End>' ORDER BY TransactionNumber"));
-  WriteProject(QStringLiteral("Charges"),
-               {{QStringLiteral("Other"), QString(), QStringLiteral("not this one")},
-                {QStringLiteral("Charges"), QStringLiteral("Charges of a period"),
-                 QStringLiteral("<h1>{{LibraryName}}, {{GeneralCity}}</h1>{{#rows}}<p>{{TransactionNumber}}: {{Amount}}</p>{{/rows}}"
-                                "<p>Total {{rows_totals.Amount}} in {{rows_count}}</p>")}});
+  WriteProject(
+      QStringLiteral("Charges"),
+      {{QStringLiteral("Other"), QString(), QStringLiteral("not this one")},
+       {QStringLiteral("Charges"), QStringLiteral("Charges of a period"),
+        QStringLiteral(
+            "<h1>{{LibraryName}}, {{GeneralCity}}</h1>{{#rows}}<p>{{TransactionNumber}}: {{Amount}}</p>{{/rows}}"
+            "<p>Total {{rows_totals.Amount}} in {{rows_count}}</p>")}});
   ui.inputs = {std::nullopt, QStringLiteral("2014-03-01")};
 
   runner.GenerateReport(QStringLiteral("ignored"), QStringLiteral("5"));
@@ -37,7 +43,8 @@ TEST_F(ReportRun, RowsReachTheGridAndTheReportWithTheSitesInformation) {
   ASSERT_EQ(page.presented.size(), 1);
   const RenderedReport& report = page.presented[0];
   EXPECT_EQ(report.title, QStringLiteral("Charges of a period"));
-  EXPECT_TRUE(report.html.contains(QStringLiteral("<h1>Hill &amp; Dale Library, Brookfield</h1>"))) << report.html.toStdString();
+  EXPECT_TRUE(report.html.contains(QStringLiteral("<h1>Hill &amp; Dale Library, Brookfield</h1>")))
+      << report.html.toStdString();
   EXPECT_TRUE(report.html.contains(QStringLiteral("<p>1: %1</p>").arg(Money::FromUnits(125000).ToCurrency())));
   EXPECT_TRUE(report.html.contains(QStringLiteral("Total %1 in 2").arg(Money::FromUnits(197500).ToCurrency())));
   EXPECT_TRUE(runner.QGenReport.Active());  // the rows stay for export
@@ -80,7 +87,8 @@ TEST_F(ReportRun, AMissingProjectFileLeavesTheRowsInTheGrid) {
 
 TEST_F(ReportRun, AnEmptyAnswerOrAnUnknownNumberChangesNothing) {
   AddReport(1, QStringLiteral("All"), QStringLiteral("SELECT Amount FROM Billing"));
-  AddReport(2, QStringLiteral("Asks"), QStringLiteral("SELECT Amount FROM Billing WHERE TransactionNumber = <#Number>"));
+  AddReport(2, QStringLiteral("Asks"),
+            QStringLiteral("SELECT Amount FROM Billing WHERE TransactionNumber = <#Number>"));
   runner.GenerateReport({}, QStringLiteral("1"));
   ui.inputs = {QStringLiteral("")};
   runner.GenerateReport({}, QStringLiteral("2"));
@@ -123,9 +131,10 @@ TEST_F(ReportRun, AFailingStatementLeavesTheGridEmptyAndReachesTheErrorHandler) 
 }
 
 TEST_F(ReportRun, TheStatementIsTheFourPiecesJoinedWithBlanks) {
-  db.Exec(QStringLiteral("INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, ReportQuery1, "
-                         "ReportQuery2, ReportQuery3, ReportQuery4, InternalReportName) VALUES (1, N'Split', N'Billing', "
-                         "N'Borrowing', N'ILL', N'SELECT Amount', N'FROM Billing', NULL, N'ORDER BY Amount', N'Split')"));
+  db.Exec(QStringLiteral(
+      "INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, ReportQuery1, "
+      "ReportQuery2, ReportQuery3, ReportQuery4, InternalReportName) VALUES (1, N'Split', N'Billing', "
+      "N'Borrowing', N'ILL', N'SELECT Amount', N'FROM Billing', NULL, N'ORDER BY Amount', N'Split')"));
   runner.GenerateReport({}, QStringLiteral("1"));
   EXPECT_EQ(runner.QGenReport.SQL.Text(), QStringLiteral("SELECT Amount FROM Billing  ORDER BY Amount"));
   EXPECT_EQ(page.shown.RowCount(), 3);

@@ -22,7 +22,8 @@ class ReportsPage : public ReportTest {
     db.Exec(QStringLiteral("INSERT INTO LocalInfo (NVTGC, LibraryName) VALUES (N'ILL', N'Hill Library')"));
     db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, Amount) VALUES (1, 12.5), (2, 7.25)"));
     AddReport(1, QStringLiteral("Charges"), QStringLiteral("SELECT TransactionNumber, Amount FROM Billing ORDER BY 1"));
-    AddReport(2, QStringLiteral("Asks"), QStringLiteral("SELECT Amount FROM Billing WHERE TransactionNumber = <#Number>"));
+    AddReport(2, QStringLiteral("Asks"),
+              QStringLiteral("SELECT Amount FROM Billing WHERE TransactionNumber = <#Number>"));
     AddReport(3, QStringLiteral("Lending"), QStringLiteral("SELECT 1"), QStringLiteral("Lending"));
     box.Runner().ReportsFolder = runner.ReportsFolder;
     box.LoadReportList();
@@ -92,10 +93,11 @@ TEST_F(ReportsPage, ExportWritesTheChosenFormatWithTheGridsArrangement) {
 
 TEST_F(ReportsPage, TheChosenReportOfAProjectReachesAPdf) {
   WriteBytes(box.Runner().ReportFile(QStringLiteral("Charges")),
-             ReportProjectText({{QStringLiteral("Other"), QString(), QStringLiteral("<p>Wrong report</p>")},
-                                {QStringLiteral("Charges"), QStringLiteral("Charges"),
-                                 QStringLiteral("<h1>{{LibraryName}}</h1><table>{{#rows}}<tr><td>{{TransactionNumber}}</td>"
-                                                "<td>{{Amount}}</td></tr>{{/rows}}</table><p>Total {{rows_totals.Amount}}</p>")}}));
+             ReportProjectText(
+                 {{QStringLiteral("Other"), QString(), QStringLiteral("<p>Wrong report</p>")},
+                  {QStringLiteral("Charges"), QStringLiteral("Charges"),
+                   QStringLiteral("<h1>{{LibraryName}}</h1><table>{{#rows}}<tr><td>{{TransactionNumber}}</td>"
+                                  "<td>{{Amount}}</td></tr>{{/rows}}</table><p>Total {{rows_totals.Amount}}</p>")}}));
   Select(1);
   box.GenerateButton->click();
   ASSERT_EQ(page.presented.size(), 1);

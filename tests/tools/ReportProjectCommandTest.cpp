@@ -18,7 +18,9 @@ TEST(ReportProjectCommand, WritesAWorkingStarterProjectPerCatalogueReport) {
   const QString folder = InHome(QStringLiteral("Reports"));
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_EQ(RunTool({QStringLiteral("init-db"), database, QStringLiteral("--demo")}), 0);
-  ASSERT_EQ(RunTool({QStringLiteral("write-report-projects"), database, folder, QStringLiteral("--report"), QStringLiteral("6")}), 0);
+  ASSERT_EQ(RunTool({QStringLiteral("write-report-projects"), database, folder, QStringLiteral("--report"),
+                     QStringLiteral("6")}),
+            0);
   const QString file = folder + QStringLiteral("/LendingChargesOfPeriod.rav");
   ASSERT_TRUE(QFile::exists(file));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);

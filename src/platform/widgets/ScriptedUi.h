@@ -15,7 +15,7 @@ class ScriptedUi : public Ui {
     QString caption;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
-    QString offered;    // the text an input box offered
+    QString offered;  // the text an input box offered
   };
 
   MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,

@@ -43,9 +43,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DatasetMode
   verticalHeader()->hide();
   horizontalHeader()->setSectionsMovable(true);
   horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    HeaderMenu()->exec(horizontalHeader()->mapToGlobal(at));
-  });
+  connect(horizontalHeader(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { HeaderMenu()->exec(horizontalHeader()->mapToGlobal(at)); });
 }
 
 void DataGrid::SetDataset(Dataset data) {
@@ -94,8 +93,10 @@ std::unique_ptr<QMenu> DataGrid::HeaderMenu() {
     });
   }
   for (QAction* action : headerActions_) {
-    if (action->isSeparator()) menu->addSeparator();
-    else menu->addAction(action);
+    if (action->isSeparator())
+      menu->addSeparator();
+    else
+      menu->addAction(action);
   }
   return menu;
 }

@@ -10,18 +10,22 @@ namespace {
 SaveFileRequest ExportSaveDialog() {
   SaveFileRequest request;
   request.caption = QStringLiteral("Export Data");
-  request.filters = {QStringLiteral("Excel Spreadsheet (*.xls)"), QStringLiteral("HTML (*.html)"), QStringLiteral("Text (*.txt)"),
-                     QStringLiteral("XML (*.xml)"), QStringLiteral("All Files (*.*)")};
+  request.filters = {QStringLiteral("Excel Spreadsheet (*.xls)"), QStringLiteral("HTML (*.html)"),
+                     QStringLiteral("Text (*.txt)"), QStringLiteral("XML (*.xml)"), QStringLiteral("All Files (*.*)")};
   request.defaultSuffix = QStringLiteral("xls");
   return request;
 }
 
 ExportFormat FormatOfFilter(int filterIndex) {
   switch (filterIndex) {
-    case 1: return ExportFormat::Xls;
-    case 2: return ExportFormat::Html;
-    case 4: return ExportFormat::Xml;
-    default: return ExportFormat::Text;  // "Text" and "All Files"
+    case 1:
+      return ExportFormat::Xls;
+    case 2:
+      return ExportFormat::Html;
+    case 4:
+      return ExportFormat::Xml;
+    default:
+      return ExportFormat::Text;  // "Text" and "All Files"
   }
 }
 

@@ -37,14 +37,16 @@ void StoreGridLayout(const QString& ViewName, const DataGrid& GridView) {
   auto key = Settings::UserVarnelKey();
   key->remove(ViewKey(ViewName));
   key->setValue(ViewKey(ViewName) + QStringLiteral("/View"),
-                QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("columns"), columns}}).toJson(QJsonDocument::Compact)));
+                QString::fromUtf8(
+                    QJsonDocument(QJsonObject{{QStringLiteral("columns"), columns}}).toJson(QJsonDocument::Compact)));
   key->sync();
 }
 
 void RestoreGridLayout(const QString& ViewName, DataGrid& GridView) {
   const QString stored = Settings::UserVarnelKey()->value(ViewKey(ViewName) + QStringLiteral("/View")).toString();
   if (stored.isEmpty()) return;
-  const QJsonArray columns = QJsonDocument::fromJson(stored.toUtf8()).object().value(QStringLiteral("columns")).toArray();
+  const QJsonArray columns =
+      QJsonDocument::fromJson(stored.toUtf8()).object().value(QStringLiteral("columns")).toArray();
   QHeaderView* header = GridView.horizontalHeader();
   const QStringList names = GridView.Model()->Data().columns;
   int position = 0;
@@ -58,7 +60,8 @@ void RestoreGridLayout(const QString& ViewName, DataGrid& GridView) {
     header->setSectionHidden(logical, column.value(QStringLiteral("hidden")).toBool());
   }
   // A layout that hid every column the grid has would leave nothing to click on.
-  if (header->count() > 0 && header->hiddenSectionCount() == header->count()) header->setSectionHidden(header->logicalIndex(0), false);
+  if (header->count() > 0 && header->hiddenSectionCount() == header->count())
+    header->setSectionHidden(header->logicalIndex(0), false);
 }
 
 void ResetToDefaultView(const QString& ViewName, DataGrid& GridView) {
@@ -74,9 +77,8 @@ QAction* AddResetViewMenuItem(const QString& ViewName, DataGrid& GridView) {
   item->setObjectName(QStringLiteral("FMenuItem"));
   item->setStatusTip(QStringLiteral("Reset the grid to the default view settings"));
   item->setToolTip(item->statusTip());
-  QObject::connect(item, &QAction::triggered, &GridView, [ViewName, &GridView] {
-    RunCommand([&] { ResetToDefaultView(ViewName, GridView); });
-  });
+  QObject::connect(item, &QAction::triggered, &GridView,
+                   [ViewName, &GridView] { RunCommand([&] { ResetToDefaultView(ViewName, GridView); }); });
   GridView.AddHeaderMenuAction(separator);
   GridView.AddHeaderMenuAction(item);
   return item;

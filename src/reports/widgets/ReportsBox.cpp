@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 ReportsBoxNames ReportsBoxNames::ReportsPage() {
-  return {QStringLiteral("ReportsListView"), QStringLiteral("GenerateReportButton"), QStringLiteral("ReportsGridTableView"),
-          QStringLiteral("ExportDataButton")};
+  return {QStringLiteral("ReportsListView"), QStringLiteral("GenerateReportButton"),
+          QStringLiteral("ReportsGridTableView"), QStringLiteral("ExportDataButton")};
 }
 
 ReportsBoxNames ReportsBoxNames::EFTSPanel() {
@@ -91,7 +91,9 @@ void ReportsBox::ShowResult(const Dataset& rows) { Grid->SetDataset(rows); }
 
 void ReportsBox::ClearResult() { Grid->Clear(); }
 
-void ReportsBox::ListViewClick() { GenerateButton->setEnabled(ListView->currentItem() && ListView->currentItem()->isSelected()); }
+void ReportsBox::ListViewClick() {
+  GenerateButton->setEnabled(ListView->currentItem() && ListView->currentItem()->isSelected());
+}
 
 void ReportsBox::GenerateReportButtonClick() {
   const QTreeWidgetItem* item = ListView->currentItem();
