@@ -370,19 +370,8 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::LoadPrintDataPath() {
-  FPrintDataPath = InitKey(QStringLiteral("TallyvexPrintDataPath"));
-  if (!FPrintDataPath.isEmpty() && QDir(FPrintDataPath).exists()) {
-    if (!FPrintDataPath.endsWith(QLatin1Char('/')) && !FPrintDataPath.endsWith(QLatin1Char('\\')))
-      FPrintDataPath += QDir::separator();
-    FPrinter->FPrintDataPath = FPrintDataPath;
-    return;
-  }
-  const QString fallback = Paths::InVarnelRoot(QStringLiteral("Print"));
-  CurrentUi().MessageBox(this,
-                         QStringLiteral("Print data path (%1) does not exist. Defaulting to %2.").arg(FPrintDataPath, fallback),
-                         QStringLiteral("Print Data Path Error"), MsgIcon::Warning);
-  FPrintDataPath = fallback + QDir::separator();
-  FPrinter->FPrintDataPath = FPrintDataPath;
+  FPrinter->LoadPrintDataPath();
+  FPrintDataPath = FPrinter->FPrintDataPath;
 }
 
 bool TMainForm::ApplyStaffAccess() {

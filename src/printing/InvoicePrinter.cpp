@@ -3,12 +3,14 @@
 #include "data/Error.h"
 #include "data/Query.h"
 #include "platform/FileSaving.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "printing/XlsWriter.h"
 #include "session/InvoiceStatus.h"
 #include "session/Session.h"
 #include "session/StatusScope.h"
 
+#include <QDir>
 #include <utility>
 
 namespace {
@@ -290,6 +292,20 @@ void InvoicePrinter::PrintInvoices(const QString& statement) {
     session_.ShowProgress(percent, 100);
     CurrentUi().ProcessEvents();
   });
+}
+
+void InvoicePrinter::LoadPrintDataPath() {
+  FPrintDataPath = session_.InitKey(QStringLiteral("TallyvexPrintDataPath"));
+  if (!FPrintDataPath.isEmpty() && QDir(FPrintDataPath).exists()) {
+    if (!FPrintDataPath.endsWith(QLatin1Char('/')) && !FPrintDataPath.endsWith(QLatin1Char('\\')))
+      FPrintDataPath += QDir::separator();
+    return;
+  }
+  const QString fallback = Paths::InVarnelRoot(QStringLiteral("Print"));
+  CurrentUi().MessageBox(session_.OwnerWindow,
+                         QStringLiteral("Print data path (%1) does not exist. Defaulting to %2.").arg(FPrintDataPath, fallback),
+                         QStringLiteral("Print Data Path Error"), MsgIcon::Warning);
+  FPrintDataPath = fallback + QDir::separator();
 }
 
 void InvoicePrinter::PrintSingleInvoice(const QString& invoiceNumber) {

@@ -28,9 +28,13 @@ class InvoicePrinter {
   InvoicePrinter(const InvoicePrinter&) = delete;
   InvoicePrinter& operator=(const InvoicePrinter&) = delete;
 
-  // The folder of the data files, ending with a separator; the main window sets it at
-  // start-up.
+  // The folder of the data files, ending with a separator; set at start-up by
+  // LoadPrintDataPath.
   QString FPrintDataPath;
+
+  // Takes the folder from the site key "TallyvexPrintDataPath"; when that folder does not
+  // exist, says so and falls back to the Varnel folder's "Print".
+  void LoadPrintDataPath();
 
   // Prints every invoice of Results, which has the columns Invoice (the number) and Status,
   // the rows of one invoice next to each other: cancelled invoices are left out, and an
