@@ -10,11 +10,20 @@
 #include "platform/Clock.h"
 #include "session/Session.h"
 #include "session/SiteChecks.h"
+#include "printing/InvoicePrinter.h"
+#include "reports/Exporters.h"
+#include "reports/ReportCatalogue.h"
+#include "generation/SessionsList.h"
+#include "data/Query.h"
+#include "data/SqlText.h"
 #include "tools/CommandOptions.h"
 #include "tools/ConsoleUi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -27,6 +36,16 @@ const char kUsage[] =
     "      Delivery\" or Lending, from the day after the last session to --end (default:\n"
     "      yesterday). Prints the period, the pending figures and the new invoices;\n"
     "      --dry-run prints what would be generated and writes nothing.\n"
+    "\n"
+    "  print PROCESS-TYPE (--session END-DATE | --invoice NUMBER...) [--data-folder DIR]\n"
+    "      Writes the print data file of a generated session (the one ending on END-DATE,\n"
+    "      YYYY-MM-DD) or of the given invoices, as the window's Print does, into the\n"
+    "      site's print data folder or DIR. Cancelled invoices of a session are left out.\n"
+    "\n"
+    "  report PROCESS-TYPE REPORT [--set NAME=VALUE]... (--csv FILE | --xls FILE)\n"
+    "      Runs a catalogue report, given by number or by name, and writes its rows.\n"
+    "      Each placeholder of its statement takes the --set answer of its name, else its\n"
+    "      default; one with neither stops the command.\n"
     "\n"
     "  Logon options (every command):\n"
     "    --user NAME               the staff member's user name\n"
@@ -192,6 +211,124 @@ int Generate(const QStringList& args, QTextStream& in, QTextStream& out) {
   return 0;
 }
 
+// A command's options with the logon options, and its one PROCESS-TYPE.
+struct CommandLine {
+  ParsedOptions options;
+  ProcessType type;
+  QStringList rest;  // the positional arguments after the process type
+};
+
+CommandLine ParseCommand(const QStringList& args, const QStringList& values, const QStringList& flags, int positional) {
+  CommandLine line;
+  line.options = ParseOptions(args, kLogonValues + values, kLogonFlags + flags);
+  if (!line.options.error.isEmpty()) throw UsageProblem{line.options.error};
+  if (line.options.positional.size() != positional)
+    throw UsageProblem{positional == 1 ? QStringLiteral("give exactly one PROCESS-TYPE")
+                                       : QStringLiteral("give the PROCESS-TYPE and one more argument")};
+  line.type = ProcessTypeNamed(line.options.positional[0]);
+  line.rest = line.options.positional.mid(1);
+  return line;
+}
+
+QDate DateOption(const ParsedOptions& options, const QString& name) {
+  const QDate day = QDate::fromString(options.Value(name), Qt::ISODate);
+  if (!day.isValid()) throw UsageProblem{QStringLiteral("--%1 takes a date as YYYY-MM-DD").arg(name)};
+  return day;
+}
+
+int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
+  const CommandLine line = ParseCommand(
+      args, {QStringLiteral("session"), QStringLiteral("invoice"), QStringLiteral("data-folder")}, {}, 1);
+  const ParsedOptions& options = line.options;
+  const QStringList invoices = options.All(QStringLiteral("invoice"));
+  const bool bySession = !options.Value(QStringLiteral("session")).isEmpty();
+  if (bySession == !invoices.isEmpty()) throw UsageProblem{QStringLiteral("give either --session or --invoice")};
+  if (line.type.IsEFTS()) throw UsageProblem{QStringLiteral("EFTS charges have no invoices to print")};
+  const QDate sessionEnd = bySession ? DateOption(options, QStringLiteral("session")) : QDate();
+  QStringList numbers;
+  for (const QString& invoice : invoices) numbers.append(CheckedNumber(invoice, QStringLiteral("invoice number")));
+
+  BatchLogon logon(options, in);
+  Session& session = logon.session();
+  logon.Choose(line.type);
+  InvoicePrinter printer(session);
+  const QString folder = options.Value(QStringLiteral("data-folder"));
+  if (folder.isEmpty()) {
+    printer.LoadPrintDataPath();
+  } else {
+    if (!QFileInfo(folder).isDir()) throw Refused(QStringLiteral("The folder %1 does not exist.").arg(folder));
+    printer.FPrintDataPath = QDir(folder).absolutePath() + QLatin1Char('/');
+  }
+
+  if (bySession) {
+    SessionsList sessions(session);
+    sessions.LoadGeneratedEntries();
+    const auto found = std::find_if(sessions.MainEntryList.begin(), sessions.MainEntryList.end(),
+                                    [&](const ListEntryPtr& entry) { return entry->EndDate == sessionEnd; });
+    if (found == sessions.MainEntryList.end())
+      throw Refused(QStringLiteral("No %1 session ends on %2.").arg(line.type.DisplayName(), IsoDay(sessionEnd)));
+    sessions.LoadEntryDetails(**found);
+    printer.PrintInvoices((*found)->Query);
+  } else {
+    // The invoices as the search window lists them, in the order given.
+    Query listed(session.Connection);
+    listed.SQL.Add(QStringLiteral("SELECT InvoiceNumber AS Invoice, Status FROM %1").arg(session.Tables.InvoiceSessionsTable));
+    listed.SQL.Add(QStringLiteral(" WHERE InvoiceNumber IN (%1)").arg(numbers.join(QStringLiteral(", "))));
+    listed.SQL.Add(QStringLiteral(" AND ProcessType = N'%1'").arg(line.type.Word()));
+    listed.Open();
+    if (listed.RecordCount() != numbers.size())
+      throw Refused(QStringLiteral("Not every invoice given is a %1 invoice of this site.").arg(line.type.DisplayName()));
+    printer.PrintInvoices(listed.Data(), [](int) {});
+  }
+  out << "Wrote " << printer.DataFileName() << Qt::endl;
+  return 0;
+}
+
+int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
+  const CommandLine line =
+      ParseCommand(args, {QStringLiteral("set"), QStringLiteral("csv"), QStringLiteral("xls")}, {}, 2);
+  const ParsedOptions& options = line.options;
+  const QString csv = options.Value(QStringLiteral("csv"));
+  const QString xls = options.Value(QStringLiteral("xls"));
+  if (csv.isEmpty() == xls.isEmpty()) throw UsageProblem{QStringLiteral("give either --csv FILE or --xls FILE")};
+  QMap<QString, QString> answers;
+  for (const QString& set : options.All(QStringLiteral("set"))) {
+    const qsizetype equals = set.indexOf(QLatin1Char('='));
+    if (equals <= 0) throw UsageProblem{QStringLiteral("--set takes NAME=VALUE")};
+    answers.insert(set.left(equals), set.mid(equals + 1));
+  }
+
+  BatchLogon logon(options, in);
+  Session& session = logon.session();
+  logon.Choose(line.type);
+  const QString wanted = line.rest[0];
+  QString number;
+  for (const ReportListEntry& entry : ReadReportList(session))
+    if (entry.ReportNumber == wanted || entry.ReportName.compare(wanted, Qt::CaseInsensitive) == 0) number = entry.ReportNumber;
+  if (number.isEmpty())
+    throw Refused(QStringLiteral("%1 has no report \"%2\".").arg(line.type.DisplayName(), wanted));
+
+  Query row(session.Connection);
+  OpenCatalogueRow(session, number, row);
+  QString statement;
+  QString unanswered;
+  const TagsResult tags =
+      ReplaceTags(ReportStatement(row), statement, [&](const QString& name, const QString& defaultValue) -> std::optional<QString> {
+        if (answers.contains(name)) return answers.value(name);
+        if (defaultValue.isEmpty() && unanswered.isEmpty()) unanswered = name;
+        return std::nullopt;  // the default
+      });
+  if (!unanswered.isEmpty()) throw Refused(QStringLiteral("The report asks for %1: give --set %1=VALUE.").arg(unanswered));
+  if (tags == TagsResult::Unclosed) throw Refused(QStringLiteral("The report's statement has a \"<#\" without its \">\"."));
+  if (tags == TagsResult::Stopped) throw Refused(QStringLiteral("An empty answer stops the report."));
+  Query rows(session.Connection);
+  if (!OpenReportRows(statement, rows)) throw Refused(ReportNotAllowedText());
+  const QString file = csv.isEmpty() ? xls : csv;
+  ExportDataset(rows.Data(), file, csv.isEmpty() ? ExportFormat::Xls : ExportFormat::Csv);
+  out << RowsReturnedText(rows.RecordCount()) << " Wrote " << file << Qt::endl;
+  return 0;
+}
+
 }  // namespace
 
 int RunBatchCommand(const QStringList& arguments, QTextStream& in, QTextStream& out, QTextStream& err) {
@@ -201,6 +338,8 @@ int RunBatchCommand(const QStringList& arguments, QTextStream& in, QTextStream& 
   const QStringList args = arguments.mid(1);
   try {
     if (command == QLatin1String("generate")) return Generate(args, in, out);
+    if (command == QLatin1String("print")) return Print(args, in, out);
+    if (command == QLatin1String("report")) return Report(args, in, out);
     if (command.isEmpty() || command == QLatin1String("help") || command == QLatin1String("--help")) {
       out << kUsage;
       return command.isEmpty() ? 2 : 0;

@@ -26,6 +26,27 @@ QString ValueText(const Dataset& data, int row, int column) {
 
 // The text export: headings and rows, fields separated by tabs, lines by CR LF. A tab or line
 // break inside a value becomes a blank, so every row stays one line of as many fields.
+// Comma-separated values: a field holding a comma, a double quote or a line break is quoted,
+// its double quotes doubled; lines end with CR LF.
+QByteArray CsvContent(const Dataset& data) {
+  const auto field = [](const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
+      return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+  };
+  QStringList lines;
+  QStringList headings;
+  for (const QString& column : data.columns) headings << field(column);
+  lines << headings.join(QLatin1Char(','));
+  for (int r = 0; r < data.RowCount(); ++r) {
+    QStringList fields;
+    for (int c = 0; c < data.columns.size(); ++c) fields << field(ValueText(data, r, c));
+    lines << fields.join(QLatin1Char(','));
+  }
+  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
 QByteArray TextContent(const Dataset& data) {
   const auto clean = [](QString text) {
     for (QChar& c : text)
@@ -123,6 +144,8 @@ QString ExportExtension(ExportFormat format) {
       return QStringLiteral("html");
     case ExportFormat::Xml:
       return QStringLiteral("xml");
+    case ExportFormat::Csv:
+      return QStringLiteral("csv");
     default:
       return QStringLiteral("txt");
   }
@@ -136,6 +159,8 @@ QByteArray ExportContent(const Dataset& data, ExportFormat format) {
       return XmlContent(data);
     case ExportFormat::Text:
       return TextContent(data);
+    case ExportFormat::Csv:
+      return CsvContent(data);
     case ExportFormat::Xls:
       break;
   }

@@ -6,9 +6,9 @@
 
 // The file formats that result rows are exported to. Each writes the column headings and every
 // row; numbers and money go out as numbers (money exactly, with a point), dates as dates.
-enum class ExportFormat { Xls, Html, Text, Xml };
+enum class ExportFormat { Xls, Html, Text, Xml, Csv };
 
-// The file extension of a format, without the point ("xls", "html", "txt", "xml").
+// The file extension of a format, without the point ("xls", "html", "txt", "xml", "csv").
 QString ExportExtension(ExportFormat format);
 
 // The whole file content of Data in Format.

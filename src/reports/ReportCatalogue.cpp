@@ -13,9 +13,6 @@
 
 namespace {
 
-const QString kNotAllowed = QStringLiteral(
-    "Report not allowed.  Report queries must be select statements.\r"
-    "Check the BillingReports table to verify the query syntax.");
 
 // Either piece of a statement: literal text, or a placeholder as written ("<#Name,Default>").
 struct Piece {
@@ -82,11 +79,45 @@ bool ProcessTags(Ui& ui, const QString& Input, QString& Output) {
   return result == TagsResult::Done;
 }
 
+bool OpenCatalogueRow(Session& session, const QString& ReportNumber, Query& row) {
+  bool isNumber = false;
+  ReportNumber.trimmed().toLongLong(&isNumber);
+  if (!isNumber) throw AppError(QStringLiteral("'%1' is not a report number").arg(ReportNumber));
+  row.Close();
+  row.SQL.Clear();
+  row.SQL.Add(QStringLiteral("SELECT * from ReportQueries "));
+  row.SQL.Add(QStringLiteral(" WHERE ReportCategory = 'Billing' "));
+  row.SQL.Add(QStringLiteral(" AND ReportNumber = %1").arg(ReportNumber.trimmed()));
+  if (session.SharedServer)
+    row.SQL.Add(QStringLiteral(" AND NVTGC = '%1'").arg(FixSingleQuotes(session.SessionNVTGC)));
+  row.Open();
+  return !row.Eof();
+}
+
+bool OpenReportRows(const QString& statement, Query& rows) {
+  rows.Close();
+  rows.SQL.Clear();
+  rows.SQL.Add(statement);
+  if (statement.left(6).toUpper() != QLatin1String("SELECT")) return false;
+  try {
+    rows.OpenReadOnly();
+  } catch (const NotReadOnlyError&) {
+    return false;
+  }
+  return true;
+}
+
 QString ReportStatement(const Query& catalogueRow) {
   QStringList pieces;
   for (const char* column : {"ReportQuery1", "ReportQuery2", "ReportQuery3", "ReportQuery4"})
     pieces << catalogueRow.FieldByName(QString::fromLatin1(column)).AsString();
   return pieces.join(QLatin1Char(' '));
+}
+
+QString ReportNotAllowedText() {
+  return QStringLiteral(
+      "Report not allowed.  Report queries must be select statements.\r"
+      "Check the BillingReports table to verify the query syntax.");
 }
 
 QString RowsReturnedText(int RowCount) {
@@ -115,12 +146,15 @@ QList<ReportListEntry> ReportRunner::LoadReportList() {
     ReportRunner& runner;
     ~CloseAfter() { runner.CloseReport(); }
   } closeAfter{*this};
+  return ReadReportList(session_);
+}
 
-  Query q(session_.Connection);
+QList<ReportListEntry> ReadReportList(Session& session) {
+  Query q(session.Connection);
   q.SQL.Add(QStringLiteral("SELECT ReportNumber, ReportName FROM ReportQueries "));
   q.SQL.Add(QStringLiteral(" WHERE ReportCategory = N'Billing' "));
-  q.SQL.Add(QStringLiteral(" and ProcessType = N'%1'").arg(FixSingleQuotes(session_.CurrentProcessType.Word())));
-  if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = '%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
+  q.SQL.Add(QStringLiteral(" and ProcessType = N'%1'").arg(FixSingleQuotes(session.CurrentProcessType.Word())));
+  if (session.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = '%1'").arg(FixSingleQuotes(session.SessionNVTGC)));
   q.SQL.Add(QStringLiteral(" ORDER BY ReportNumber "));
   q.Open();
   QList<ReportListEntry> list;
@@ -135,34 +169,16 @@ QList<ReportListEntry> ReportRunner::LoadReportList() {
 }
 
 void ReportRunner::GenerateReport(const QString& ReportName, const QString& ReportNumber) {
-  bool isNumber = false;
-  ReportNumber.trimmed().toLongLong(&isNumber);
-  if (!isNumber) throw AppError(QStringLiteral("'%1' is not a report number").arg(ReportNumber));
-
   Query QBillingReports(session_.Connection);
-  QBillingReports.SQL.Add(QStringLiteral("SELECT * from ReportQueries "));
-  QBillingReports.SQL.Add(QStringLiteral(" WHERE ReportCategory = 'Billing' "));
-  QBillingReports.SQL.Add(QStringLiteral(" AND ReportNumber = %1").arg(ReportNumber.trimmed()));
-  if (session_.SharedServer)
-    QBillingReports.SQL.Add(QStringLiteral(" AND NVTGC = '%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
-  QBillingReports.Open();
-  if (QBillingReports.Eof()) return;
+  if (!OpenCatalogueRow(session_, ReportNumber, QBillingReports)) return;
 
   QString statement;
   if (!ProcessTags(CurrentUi(), ReportStatement(QBillingReports), statement)) return;
   const QString InternalReportName = QBillingReports.FieldByName(QStringLiteral("InternalReportName")).AsString();
 
   CloseReport();
-  QGenReport.SQL.Clear();
-  QGenReport.SQL.Add(statement);
-  if (statement.left(6).toUpper() != QLatin1String("SELECT")) {
-    CurrentUi().MessageBox(nullptr, kNotAllowed, QStringLiteral("Error"), MsgIcon::Error);
-    return;
-  }
-  try {
-    QGenReport.OpenReadOnly();
-  } catch (const NotReadOnlyError&) {
-    CurrentUi().MessageBox(nullptr, kNotAllowed, QStringLiteral("Error"), MsgIcon::Error);
+  if (!OpenReportRows(statement, QGenReport)) {
+    CurrentUi().MessageBox(nullptr, ReportNotAllowedText(), QStringLiteral("Error"), MsgIcon::Error);
     return;
   }
 

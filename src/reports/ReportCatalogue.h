@@ -85,6 +85,21 @@ class ReportRunner {
   ReportOutput& output_;
 };
 
+// The reports of the session's process type (of the logon site on a shared server), sorted by
+// name whatever the letter case.
+QList<ReportListEntry> ReadReportList(Session& session);
+
+// Opens the catalogue row of report ReportNumber (of the logon site on a shared server) into
+// Row; false when there is none. Raises an error when ReportNumber is no number.
+bool OpenCatalogueRow(Session& session, const QString& ReportNumber, Query& row);
+
+// Opens a report statement's rows: one statement that begins with SELECT and cannot change
+// data. False, with nothing run, otherwise.
+bool OpenReportRows(const QString& statement, Query& rows);
+
+// The refusal of a statement that OpenReportRows does not run.
+QString ReportNotAllowedText();
+
 // A catalogue row's statement: ReportQuery1 to ReportQuery4 joined with one blank each (an
 // empty piece still gets its blank).
 QString ReportStatement(const Query& catalogueRow);

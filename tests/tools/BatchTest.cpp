@@ -13,8 +13,12 @@
 #include "support/TestEnvironment.h"
 #include "tools/Batch.h"
 #include "tools/Commands.h"
+#include "generation/SessionsList.h"
+#include "printing/InvoicePrinter.h"
 
+#include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +158,62 @@ TEST_F(BatchTest, RefusalsStopWithTheirMessageAndNothingIsWritten) {
     EXPECT_TRUE(result.err.contains(QLatin1String(c.message))) << result.err.toStdString();
     EXPECT_EQ(Invoices(database_), before);
   }
+}
+
+TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
+  const QString batchFolder = InHome(QStringLiteral("batch"));
+  const QString windowFolder = InHome(QStringLiteral("window"));
+  QDir().mkpath(batchFolder);
+  QDir().mkpath(windowFolder);
+  const Result result = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"),
+                               QStringLiteral("2026-02-28"), QStringLiteral("--data-folder"), batchFolder});
+  ASSERT_EQ(result.code, 0) << result.err.toStdString();
+
+  // The window prints the same session through the same printer.
+  const auto db = OpenDatabase(database_);
+  ScriptedUi ui;
+  SetCurrentUi(&ui);
+  Session session(*db);
+  session.SessionUsername = QStringLiteral("demo");
+  session.CurrentProcessType = ProcessType::Lending();
+  SessionsList sessions(session);
+  sessions.LoadGeneratedEntries();
+  const auto entry = std::find_if(sessions.MainEntryList.begin(), sessions.MainEntryList.end(),
+                                  [](const ListEntryPtr& e) { return e->EndDate == QDate(2026, 2, 28); });
+  ASSERT_NE(entry, sessions.MainEntryList.end());
+  sessions.LoadEntryDetails(**entry);
+  InvoicePrinter printer(session);
+  printer.FPrintDataPath = windowFolder + QLatin1Char('/');
+  printer.PrintInvoices((*entry)->Query);
+  SetCurrentUi(nullptr);
+  EXPECT_EQ(ReadBytes(batchFolder + QStringLiteral("/InvoicesLending.xls")),
+            ReadBytes(windowFolder + QStringLiteral("/InvoicesLending.xls")));
+
+  const Result missing = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"),
+                                QStringLiteral("2026-02-27"), QStringLiteral("--data-folder"), batchFolder});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("No Lending session ends on 2026-02-27."))) << missing.err.toStdString();
+}
+
+TEST_F(BatchTest, ReportWritesItsRowsWithTheAnswersGivenAndStopsWithoutOne) {
+  const QString file = InHome(QStringLiteral("period.csv"));
+  const Result result =
+      Batch({QStringLiteral("report"), QStringLiteral("Borrowing"), QStringLiteral("Borrowing charges of a period"),
+             QStringLiteral("--set"), QStringLiteral("First day (YYYY-MM-DD)=2026-02-01"), QStringLiteral("--csv"), file});
+  ASSERT_EQ(result.code, 0) << result.err.toStdString();
+  const QStringList lines = QString::fromUtf8(ReadBytes(file)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("BillingDate,TransactionNumber,"))) << lines[0].toStdString();
+  EXPECT_TRUE(result.out.startsWith(QStringLiteral("%1 rows returned.").arg(lines.size() - 1))) << result.out.toStdString();
+
+  // A placeholder without a default needs its answer.
+  const auto db = OpenDatabase(database_);
+  db->Run(QStringLiteral("UPDATE ReportQueries SET ReportQuery3 = N'WHERE t.Username = N''<#Patron>''' "
+                         "WHERE ReportNumber = 2"));
+  const Result unanswered =
+      Batch({QStringLiteral("report"), QStringLiteral("Borrowing"), QStringLiteral("2"), QStringLiteral("--csv"), file});
+  EXPECT_EQ(unanswered.code, 1);
+  EXPECT_TRUE(unanswered.err.contains(QStringLiteral("give --set Patron=VALUE"))) << unanswered.err.toStdString();
 }
 
 TEST_F(BatchTest, APasswordFileOthersMayReadIsRefused) {
