@@ -1,0 +1,61 @@
+#pragma once
+#include "efts/EFTSSessions.h"
+
+#include <QDate>
+#include <QWidget>
+
+class DataGrid;
+class QCalendarWidget;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Session;
+
+// The EFTS panel's contents, shown while the process type is EFTS: the "File Generation" box
+// with the month calendar, the month's first and last day, the command that writes the
+// month's EFTS upload file and the grid of the files written so far. A click on any day of
+// the calendar selects that whole month; the command is offered only for a month that is
+// over.
+class EFTSPage : public QWidget {
+  Q_OBJECT
+ public:
+  EFTSPage(Session& session, QWidget* parent = nullptr);
+
+  // EFTS was chosen on the side bar: the previous month is selected and the sessions grid
+  // reloaded.
+  void ProcessTypeChosen();
+
+  // Selects the month of Date in the calendar, shows its first and last day and enables the
+  // command when the month is over.
+  void SelectEFTSMonth(const QDate& Date);
+  // Reloads the grid of the EFTS files written so far, newest first.
+  void LoadEFTSSessions();
+
+  // The calendar's selection changed (a click on a day): that day's month is selected.
+  void EFTSDateSelectionChanged();
+  // Writes the selected month's upload file and reloads the sessions grid.
+  void GenerateEFTSButtonClick();
+
+  // The selected month.
+  const EFTSMonth& SelectedMonth() const { return FMonth; }
+
+  // True while the program itself moves the calendar: its selection handler then does nothing.
+  bool EFTSDateChangeOverride = false;
+
+  QGroupBox* FileGenerationGroupBox;
+  QCalendarWidget* EFTSDate;
+  QLabel* EFTSBeginDateLabel;
+  QLineEdit* EFTSBeginDate;
+  QLabel* EFTSEndDateLabel;
+  QLineEdit* EFTSEndDate;
+  QPushButton* GenerateEFTSButton;
+  QLabel* PreviousEFTSListViewLabel;
+  DataGrid* EFTSSessionsGrid;
+
+ private:
+  void BuildFileGeneration();
+
+  Session& session_;
+  EFTSMonth FMonth;
+};
