@@ -8,8 +8,10 @@
 #include "platform/Paths.h"
 #include "support/XlsReader.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -89,6 +91,34 @@ TEST_F(DemoSiteTest, PrintingADemoSessionWritesItsInvoicesIntoTheDataFile) {
   }
   EXPECT_EQ(closed, printed);
   EXPECT_EQ(paymentRows, payments.FieldByName(QStringLiteral("N")).AsInteger());
+}
+
+// Last month's EFTS file of the demo site: its EFTS libraries' charges with a credit, an
+// article and loans, the zero charge's library counted as a site, the QSF charge left out.
+TEST_F(DemoSiteTest, DemoWritesLastMonthsEftsFile) {
+  StartDemo(*this);
+  form->SelectProcessType(ProcessType::EFTS());
+  const QString path = TestHome() + QStringLiteral("/efts.txt");
+  ui.fileNames.push_back(path);
+  ui.calls.clear();
+  Find<QPushButton>("GenerateEFTSButton")->click();
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 59);
+  EXPECT_EQ(lines.mid(56), QStringList({"TRANS=5", "TCHRG=65.80", "NOLINES=56"}));
+  EXPECT_EQ(lines.filter(QStringLiteral("RQNO: ")),
+            QStringList({"RQNO: 73003004", "RQNO: 73003015", "RQNO: 73003001", "RQNO: 73003002", "RQNO: 73003003CR"}))
+      << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("YRTI: 2014 Atlas of Tropical Dermatology Second Edition")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("PATR: Dr. Zoë Ångström(3015)")));
+
+  const QAbstractItemModel* grid = Find<QTableView>("EFTSSessionsGrid")->model();
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->index(0, 3).data().toString(), QStringLiteral("3"));
+  EXPECT_EQ(grid->index(0, 4).data().toString(), QStringLiteral("5"));
 }
 
 }  // namespace
