@@ -4,6 +4,7 @@
 #include "data/SqlText.h"
 #include "data/Transaction.h"
 #include "efts/EFTSSessions.h"
+#include "efts/EFTSSql.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/FileSaving.h"
@@ -137,28 +138,17 @@ bool EFTSFile::GenerateEFTSFile(const QDate& BeginDate, const QDate& EndDate) {
 }
 
 EFTSCharges EFTSFile::GatherEFTSCharges(const QDate& BeginDate, const QDate& EndDate) {
-  const bool bySite = FilterBySite();
-  const QString site = Quoted(session_.SessionNVTGC);
-  const QString begin = Day(BeginDate);
-  const QString dayAfter = Day(EndDate.addDays(1));
+  const bool bySite = EFTSSql::BySite(session_);
 
   Query libraries(session_.Connection);
   libraries.SQL.Add(QStringLiteral("SELECT DISTINCT"));
   libraries.SQL.Add(QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber "));
-  libraries.SQL.Add(QStringLiteral("FROM"));
-  libraries.SQL.Add(QStringLiteral(" Transactions t, "));
-  libraries.SQL.Add(QStringLiteral(" Billing b, "));
-  libraries.SQL.Add(QStringLiteral(" LenderAddresses l "));
-  libraries.SQL.Add(QStringLiteral("WHERE"));
-  libraries.SQL.Add(QStringLiteral(" t.TransactionNumber = b.TransactionNumber "));
+  EFTSSql::AddTables(libraries.SQL);
   libraries.SQL.Add(QStringLiteral(" AND t.LendingLibrary = l.LenderString "));
   libraries.SQL.Add(QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "));
   libraries.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
-  libraries.SQL.Add(QStringLiteral(" AND b.BillingDate >= %1").arg(begin));
-  libraries.SQL.Add(QStringLiteral(" AND b.BillingDate < %1").arg(dayAfter));
-  libraries.SQL.Add(QStringLiteral(" AND (NOT b.Processed = N'QSF')"));
-  libraries.SQL.Add(QStringLiteral(" AND l.EFTS = N'Yes'"));
-  if (bySite) libraries.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(site));
+  EFTSSql::AddMonthCharges(libraries.SQL, session_, BeginDate, EndDate);
+  if (bySite) libraries.SQL.Add(EFTSSql::SiteLine(session_));
   libraries.SQL.Add(QStringLiteral("ORDER BY t.LendingLibrary, t.LenderAddressNumber "));
   libraries.Open();
 
@@ -169,22 +159,14 @@ EFTSCharges EFTSFile::GatherEFTSCharges(const QDate& BeginDate, const QDate& End
     q.Close();
     q.SQL.Clear();
     q.SQL.Add(QStringLiteral("SELECT * "));
-    q.SQL.Add(QStringLiteral("FROM"));
-    q.SQL.Add(QStringLiteral(" Transactions t, "));
-    q.SQL.Add(QStringLiteral(" Billing b, "));
-    q.SQL.Add(QStringLiteral(" LenderAddresses l "));
-    q.SQL.Add(QStringLiteral("WHERE"));
-    q.SQL.Add(QStringLiteral(" t.TransactionNumber = b.TransactionNumber "));
+    EFTSSql::AddTables(q.SQL);
     q.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
-    if (bySite) q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(site));
+    if (bySite) q.SQL.Add(EFTSSql::SiteLine(session_));
     q.SQL.Add(QStringLiteral(" AND LendingLibrary = l.LenderString "));
     q.SQL.Add(QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "));
     q.SQL.Add(QStringLiteral(" AND LendingLibrary = N'%1'").arg(Quoted(libraries.FieldByName(QStringLiteral("LendingLibrary")).AsString())));
     q.SQL.Add(QStringLiteral(" AND LenderAddressNumber = N'%1'").arg(Quoted(libraries.FieldByName(QStringLiteral("LenderAddressNumber")).AsString())));
-    q.SQL.Add(QStringLiteral(" AND b.BillingDate >= %1").arg(begin));
-    q.SQL.Add(QStringLiteral(" AND b.BillingDate < %1").arg(dayAfter));
-    q.SQL.Add(QStringLiteral(" AND (NOT b.Processed = N'QSF')"));
-    q.SQL.Add(QStringLiteral(" AND l.EFTS = N'Yes'"));
+    EFTSSql::AddMonthCharges(q.SQL, session_, BeginDate, EndDate);
     q.SQL.Add(QStringLiteral("ORDER BY t.TransactionNumber "));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
@@ -208,8 +190,8 @@ void EFTSFile::AddEFTSSession(const QString& SiteCode, int SiteCount, Money Tota
   q.SQL.Add(QStringLiteral(" VALUES"));
   q.SQL.Add(QStringLiteral(" ("));
   q.SQL.Add(QStringLiteral(" N'%1',").arg(Quoted(SiteCode)));
-  q.SQL.Add(QStringLiteral(" %1,").arg(Day(BeginDate)));
-  q.SQL.Add(QStringLiteral(" %1,").arg(Day(EndDate)));
+  q.SQL.Add(QStringLiteral(" %1,").arg(EFTSSql::Day(session_, BeginDate)));
+  q.SQL.Add(QStringLiteral(" %1,").arg(EFTSSql::Day(session_, EndDate)));
   q.SQL.Add(QStringLiteral(" getDate(),"));
   q.SQL.Add(QStringLiteral(" %1,").arg(SiteCount));
   q.SQL.Add(QStringLiteral(" %1,").arg(RecordsCount));
@@ -265,6 +247,3 @@ bool EFTSFile::AcceptProblems(const EFTSCharges& charges) {
                                 MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
 }
 
-bool EFTSFile::FilterBySite() { return session_.InitKey(QStringLiteral("SharedServerSupport")) == QLatin1String("Yes"); }
-
-QString EFTSFile::Day(const QDate& date) const { return QStringLiteral("N") + session_.Connection.QuotedDate(date); }

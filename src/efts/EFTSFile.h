@@ -77,8 +77,6 @@ class EFTSFile {
   bool ConfirmRepeatedMonth(const QDate& BeginDate, const QDate& EndDate);
   // True when nothing is doubtful, or the user wants the file anyway.
   bool AcceptProblems(const EFTSCharges& charges);
-  bool FilterBySite();
-  QString Day(const QDate& date) const;
 
   Session& session_;
 };
