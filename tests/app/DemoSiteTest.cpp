@@ -1,6 +1,10 @@
 // The README's demo: the demo site as the administrator's tool creates it, logged on to as
 // demo/demo, opens the main window on Borrowing without a single message.
 #include "app/StartupHarness.h"
+#include "efts/EFTSReport.h"
+#include "efts/EFTSSessions.h"
+#include "platform/Clock.h"
+#include "reports/ReportProject.h"
 #include "tools/Commands.h"
 
 #include "generation/widgets/EntryFrame.h"
@@ -14,6 +18,13 @@
 #include <QTableView>
 
 namespace {
+
+// Keeps the reports handed to it.
+class RecordedOutput : public ReportOutput {
+ public:
+  void Present(const RenderedReport& report) override { presented.append(report); }
+  QList<RenderedReport> presented;
+};
 
 using DemoSiteTest = StartupHarness;
 
@@ -119,6 +130,17 @@ TEST_F(DemoSiteTest, DemoWritesLastMonthsEftsFile) {
   ASSERT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(grid->index(0, 3).data().toString(), QStringLiteral("3"));
   EXPECT_EQ(grid->index(0, 4).data().toString(), QStringLiteral("5"));
+
+  // The demo's EFTS report project lists the same month, the zero charge's library included.
+  RecordedOutput output;
+  EFTSReport report(CurrentSession(), output);
+  report.ReportsFolder = TestHome() + QStringLiteral("/demo/Reports");
+  const EFTSMonth month = EFTSMonth::Of(FirstOfPreviousMonth(Clock::Today()));
+  report.GenerateEFTSReport(month.BeginDate, month.EndDate);
+  ASSERT_EQ(output.presented.size(), 1) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  const QString html = output.presented[0].html;
+  for (const char* text : {"BAYMED", "HARBOR", "NWMED", "73003015", "3 libraries, 6 charges, ", "65.80 in all"})
+    EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text << "\n" << html.toStdString();
 }
 
 }  // namespace
