@@ -281,7 +281,7 @@ void TMainForm::CreateSession() {
   FReportOutput = std::make_unique<PrintPreviewOutput>(this);
   FReportsBox = new ReportsBox(*FSession, *FReportOutput, ReportsBoxNames::ReportsPage(), ReportsTabSheet);
   ReportsTabSheet->layout()->addWidget(FReportsBox);
-  FEFTSPage = new EFTSPage(*FSession, EFTSPanel);
+  FEFTSPage = new EFTSPage(*FSession, *FReportOutput, EFTSPanel);
   EFTSPanel->layout()->addWidget(FEFTSPage);
 }
 

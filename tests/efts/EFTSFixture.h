@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Clock.h"
 #include "platform/widgets/ScriptedUi.h"
+#include "reports/ReportProject.h"
 #include "session/Session.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
@@ -11,6 +12,13 @@
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
+
+// Keeps the reports handed to it.
+class RecordedOutput : public ReportOutput {
+ public:
+  void Present(const RenderedReport& report) override { presented.append(report); }
+  QList<RenderedReport> presented;
+};
 
 // A fresh database with an EFTS session of the staff member "jsmith" at site "ILL", today
 // fixed at 15 March 2026, amounts in US dollars, message boxes and the file dialog answered

@@ -4,6 +4,7 @@
 #include "reports/widgets/DataGrid.h"
 
 #include <QCalendarWidget>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,7 +15,7 @@ class EFTSPageTest : public EFTSTest {
  public:
   void SetUp() override {
     EFTSTest::SetUp();
-    page = std::make_unique<EFTSPage>(session);
+    page = std::make_unique<EFTSPage>(session, output);
     session.OwnerWindow = page.get();
     page->resize(900, 600);
     page->show();
@@ -37,6 +38,7 @@ class EFTSPageTest : public EFTSTest {
   }
   int GridRows() const { return page->EFTSSessionsGrid->model()->rowCount(); }
 
+  RecordedOutput output;
   std::unique_ptr<EFTSPage> page;
 };
 
@@ -57,6 +59,7 @@ TEST_F(EFTSPageTest, ChoosingEFTSSelectsThePreviousMonth) {
     EXPECT_EQ(page->EFTSEndDate->text(), QString::fromLatin1(c.end));
     EXPECT_EQ(page->EFTSDate->monthShown(), FirstOfPreviousMonth(c.today).month());
     EXPECT_TRUE(page->GenerateEFTSButton->isEnabled());
+    EXPECT_TRUE(page->GenerateEFTSReportButton->isEnabled());
   }
 }
 
@@ -68,6 +71,7 @@ TEST_F(EFTSPageTest, ADayClickedSelectsItsWholeMonth) {
   EXPECT_EQ(page->EFTSBeginDate->text(), QStringLiteral("3/1/26"));
   EXPECT_EQ(page->EFTSEndDate->text(), QStringLiteral("3/31/26"));
   EXPECT_FALSE(page->GenerateEFTSButton->isEnabled());
+  EXPECT_FALSE(page->GenerateEFTSReportButton->isEnabled());
   EXPECT_EQ(page->EFTSDate->dateTextFormat(Day(3, 31)).background(), page->EFTSDate->dateTextFormat(Day(3, 1)).background());
   EXPECT_NE(page->EFTSDate->dateTextFormat(Day(2, 28)).background(), page->EFTSDate->dateTextFormat(Day(3, 1)).background());
 
@@ -76,6 +80,7 @@ TEST_F(EFTSPageTest, ADayClickedSelectsItsWholeMonth) {
   EXPECT_EQ(page->EFTSBeginDate->text(), QStringLiteral("1/1/26"));
   EXPECT_EQ(page->EFTSEndDate->text(), QStringLiteral("1/31/26"));
   EXPECT_TRUE(page->GenerateEFTSButton->isEnabled());
+  EXPECT_TRUE(page->GenerateEFTSReportButton->isEnabled());
   EXPECT_EQ(page->SelectedMonth().BeginDate, Day(1, 1));
 }
 
@@ -111,6 +116,35 @@ TEST_F(EFTSPageTest, SharedServerListsOnlyTheSitesFiles) {
   session.SharedServer = true;
   page->LoadEFTSSessions();
   EXPECT_EQ(GridRows(), 1);
+}
+
+// The month's EFTS report goes to the print preview; the report box lists the site's EFTS
+// reports.
+TEST_F(EFTSPageTest, ReportsOfTheMonthAndOfTheCatalogue) {
+  db.Exec(QStringLiteral("INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, "
+                         "ReportQuery1, InternalReportName) VALUES (7, N'EFTS charges by library', N'Billing', N'EFTS', "
+                         "N'ILL', N'SELECT 1 AS One', N'EFTSChargesByLibrary'), (8, N'Lending charges', N'Billing', "
+                         "N'Lending', N'ILL', N'SELECT 1 AS One', N'LendingCharges')"));
+  AddLibrary(QStringLiteral("NWMED"), 1);
+  AddCharged(101, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("3"), Day(2, 3));
+  page->ProcessTypeChosen();
+  auto* list = page->findChild<QTreeWidget*>(QStringLiteral("EFTSReportsListView"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("EFTS charges by library"));
+  EXPECT_NE(page->findChild<QPushButton*>(QStringLiteral("ETFSExportDataButton")), nullptr);
+
+  // Without the site's EFTS project the user hears so.
+  QTest::mouseClick(page->GenerateEFTSReportButton, Qt::LeftButton);
+  EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("EFTS report file not found.")});
+
+  page->Report().ReportsFolder = InHome(QStringLiteral("Reports"));
+  WriteBytes(page->Report().ReportFile(), ReportProjectText({{QStringLiteral("EFTS"), QStringLiteral("EFTS charges"),
+                                          QStringLiteral("{{#RvQueryConnectionEFTSDetail}}{{ILLNumber}}"
+                                                         "{{/RvQueryConnectionEFTSDetail}}")}}));
+  QTest::mouseClick(page->GenerateEFTSReportButton, Qt::LeftButton);
+  ASSERT_EQ(output.presented.size(), 1);
+  EXPECT_TRUE(output.presented[0].html.contains(QStringLiteral("ILL-101")));
 }
 
 }  // namespace

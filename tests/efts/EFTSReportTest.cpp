@@ -7,13 +7,6 @@
 
 namespace {
 
-// Keeps the reports handed to it.
-class RecordedOutput : public ReportOutput {
- public:
-  void Present(const RenderedReport& report) override { presented.append(report); }
-  QList<RenderedReport> presented;
-};
-
 class EFTSReportTest : public EFTSTest {
  public:
   void SetUp() override {

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/widgets/CommandGuard.h"
 #include "reports/widgets/DataGrid.h"
+#include "reports/widgets/ReportsBox.h"
 #include "session/Session.h"
 
 #include <QCalendarWidget>
@@ -57,12 +58,21 @@ Dataset SessionsGridRows(const Dataset& sessions) {
 
 }  // namespace
 
-EFTSPage::EFTSPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+EFTSPage::EFTSPage(Session& session, ReportOutput& output, QWidget* parent)
+    : QWidget(parent), session_(session), FReport(session, output) {
   setObjectName(QStringLiteral("EFTSPage"));
   BuildFileGeneration();
+
+  ReportsGroupBox = new QGroupBox(QStringLiteral("Reports"), this);
+  ReportsGroupBox->setObjectName(QStringLiteral("ReportsGroupBox"));
+  EFTSReports = new ReportsBox(session, output, ReportsBoxNames::EFTSPanel(), ReportsGroupBox);
+  auto* reportsLayout = new QVBoxLayout(ReportsGroupBox);
+  reportsLayout->addWidget(EFTSReports);
+
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FileGenerationGroupBox, 1);
+  layout->addWidget(ReportsGroupBox, 1);
 }
 
 void EFTSPage::BuildFileGeneration() {
@@ -89,6 +99,10 @@ void EFTSPage::BuildFileGeneration() {
   GenerateEFTSButton = new QPushButton(QStringLiteral("Generate EFTS File"), FileGenerationGroupBox);
   GenerateEFTSButton->setObjectName(QStringLiteral("GenerateEFTSButton"));
   connect(GenerateEFTSButton, &QPushButton::clicked, this, [this] { RunCommand([this] { GenerateEFTSButtonClick(); }); });
+  GenerateEFTSReportButton = new QPushButton(QStringLiteral("Generate EFTS Report"), FileGenerationGroupBox);
+  GenerateEFTSReportButton->setObjectName(QStringLiteral("GenerateEFTSReportButton"));
+  connect(GenerateEFTSReportButton, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { GenerateEFTSReportButtonClick(); }); });
 
   PreviousEFTSListViewLabel = new QLabel(QStringLiteral("Previously Generated EFTS File Information"), FileGenerationGroupBox);
   PreviousEFTSListViewLabel->setObjectName(QStringLiteral("PreviousEFTSListViewLabel"));
@@ -107,6 +121,7 @@ void EFTSPage::BuildFileGeneration() {
   auto* commands = new QVBoxLayout;
   commands->addLayout(dates);
   commands->addWidget(GenerateEFTSButton);
+  commands->addWidget(GenerateEFTSReportButton);
   commands->addStretch();
   auto* month = new QHBoxLayout;
   month->addWidget(EFTSDate);
@@ -121,6 +136,7 @@ void EFTSPage::BuildFileGeneration() {
 void EFTSPage::ProcessTypeChosen() {
   SelectEFTSMonth(FirstOfPreviousMonth(Clock::Today()));
   LoadEFTSSessions();
+  EFTSReports->LoadReportList();
 }
 
 void EFTSPage::SelectEFTSMonth(const QDate& Date) {
@@ -139,6 +155,7 @@ void EFTSPage::SelectEFTSMonth(const QDate& Date) {
   EFTSBeginDate->setText(ShortDate(FMonth.BeginDate));
   EFTSEndDate->setText(ShortDate(FMonth.EndDate));
   GenerateEFTSButton->setEnabled(FMonth.IsOver(Clock::Today()));
+  GenerateEFTSReportButton->setEnabled(GenerateEFTSButton->isEnabled());
 }
 
 void EFTSPage::LoadEFTSSessions() { EFTSSessionsGrid->SetDataset(SessionsGridRows(::LoadEFTSSessions(session_))); }
@@ -152,3 +169,5 @@ void EFTSPage::GenerateEFTSButtonClick() {
   EFTSFile(session_).GenerateEFTSFile(FMonth.BeginDate, FMonth.EndDate);
   LoadEFTSSessions();
 }
+
+void EFTSPage::GenerateEFTSReportButtonClick() { FReport.GenerateEFTSReport(FMonth.BeginDate, FMonth.EndDate); }
