@@ -71,8 +71,8 @@ EFTSPage::EFTSPage(Session& session, ReportOutput& output, QWidget* parent)
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FileGenerationGroupBox, 1);
-  layout->addWidget(ReportsGroupBox, 1);
+  layout->addWidget(FileGenerationGroupBox, 3);
+  layout->addWidget(ReportsGroupBox, 2);
 }
 
 void EFTSPage::BuildFileGeneration() {
@@ -113,8 +113,13 @@ void EFTSPage::BuildFileGeneration() {
   EFTSSessionsGrid->setModel(centred);
   EFTSSessionsGrid->setSortingEnabled(false);
   EFTSSessionsGrid->horizontalHeader()->setSectionsMovable(false);
-  EFTSSessionsGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  EFTSSessionsGrid->setWordWrap(false);
+  EFTSSessionsGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  EFTSSessionsGrid->horizontalHeader()->setStretchLastSection(true);
 
+  // Room for the longest short date.
+  const int dateWidth = EFTSBeginDate->fontMetrics().horizontalAdvance(ShortDate(QDate(2000, 12, 28))) + 16;
+  for (QLineEdit* date : {EFTSBeginDate, EFTSEndDate}) date->setMinimumWidth(dateWidth);
   auto* dates = new QFormLayout;
   dates->addRow(EFTSBeginDateLabel, EFTSBeginDate);
   dates->addRow(EFTSEndDateLabel, EFTSEndDate);
