@@ -32,9 +32,6 @@ QString Value(const Query& q, const char* column) {
   return StripCRLF(q.FieldByName(QString::fromLatin1(column)).AsString());
 }
 
-// A value read from the database, put into a statement as its text between apostrophes.
-QString Quoted(const QString& value) { return DoubleApostrophes(value, u"'"); }
-
 QString ShortDate(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
 
 }  // namespace
@@ -138,18 +135,8 @@ bool EFTSFile::GenerateEFTSFile(const QDate& BeginDate, const QDate& EndDate) {
 }
 
 EFTSCharges EFTSFile::GatherEFTSCharges(const QDate& BeginDate, const QDate& EndDate) {
-  const bool bySite = EFTSSql::BySite(session_);
-
   Query libraries(session_.Connection);
-  libraries.SQL.Add(QStringLiteral("SELECT DISTINCT"));
-  libraries.SQL.Add(QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber "));
-  EFTSSql::AddTables(libraries.SQL);
-  libraries.SQL.Add(QStringLiteral(" AND t.LendingLibrary = l.LenderString "));
-  libraries.SQL.Add(QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "));
-  libraries.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
-  EFTSSql::AddMonthCharges(libraries.SQL, session_, BeginDate, EndDate);
-  if (bySite) libraries.SQL.Add(EFTSSql::SiteLine(session_));
-  libraries.SQL.Add(QStringLiteral("ORDER BY t.LendingLibrary, t.LenderAddressNumber "));
+  EFTSSql::AddLibraries(libraries.SQL, session_, BeginDate, EndDate);
   libraries.Open();
 
   EFTSCharges charges;
@@ -158,16 +145,9 @@ EFTSCharges EFTSFile::GatherEFTSCharges(const QDate& BeginDate, const QDate& End
   for (libraries.First(); !libraries.Eof(); libraries.Next()) {
     q.Close();
     q.SQL.Clear();
-    q.SQL.Add(QStringLiteral("SELECT * "));
-    EFTSSql::AddTables(q.SQL);
-    q.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
-    if (bySite) q.SQL.Add(EFTSSql::SiteLine(session_));
-    q.SQL.Add(QStringLiteral(" AND LendingLibrary = l.LenderString "));
-    q.SQL.Add(QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "));
-    q.SQL.Add(QStringLiteral(" AND LendingLibrary = N'%1'").arg(Quoted(libraries.FieldByName(QStringLiteral("LendingLibrary")).AsString())));
-    q.SQL.Add(QStringLiteral(" AND LenderAddressNumber = N'%1'").arg(Quoted(libraries.FieldByName(QStringLiteral("LenderAddressNumber")).AsString())));
-    EFTSSql::AddMonthCharges(q.SQL, session_, BeginDate, EndDate);
-    q.SQL.Add(QStringLiteral("ORDER BY t.TransactionNumber "));
+    EFTSSql::AddCharges(q.SQL, session_, BeginDate, EndDate,
+                        EFTSSql::Library{libraries.FieldByName(QStringLiteral("LendingLibrary")).AsString(),
+                                         libraries.FieldByName(QStringLiteral("LenderAddressNumber")).AsString()});
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
       // A charge of nothing (or none recorded) is no charge to clear.
@@ -189,7 +169,7 @@ void EFTSFile::AddEFTSSession(const QString& SiteCode, int SiteCount, Money Tota
   q.SQL.Add(QStringLiteral(" (NVTGC, BeginDate, EndDate, GeneratedDate, SiteCount, RecordsCount, TotalAmount) "));
   q.SQL.Add(QStringLiteral(" VALUES"));
   q.SQL.Add(QStringLiteral(" ("));
-  q.SQL.Add(QStringLiteral(" N'%1',").arg(Quoted(SiteCode)));
+  q.SQL.Add(QStringLiteral(" N'%1',").arg(DoubleApostrophes(SiteCode, u"'")));
   q.SQL.Add(QStringLiteral(" %1,").arg(EFTSSql::Day(session_, BeginDate)));
   q.SQL.Add(QStringLiteral(" %1,").arg(EFTSSql::Day(session_, EndDate)));
   q.SQL.Add(QStringLiteral(" getDate(),"));

@@ -24,34 +24,17 @@ QString EFTSReport::ReportFile() const {
 
 void EFTSReport::GenerateEFTSReport(const QDate& BeginDate, const QDate& EndDate) {
   const StatusScope status(session_, EFTSFile::StatusText);
-  const bool bySite = EFTSSql::BySite(session_);
-
   Query& libraries = RvQueryConnectionEFTSMaster;
   libraries.Close();
   libraries.SQL.Clear();
-  libraries.SQL.Add(QStringLiteral("SELECT DISTINCT "));
-  libraries.SQL.Add(QStringLiteral(" t.LendingLibrary, "));
-  libraries.SQL.Add(QStringLiteral(" t.LenderAddressNumber "));
-  EFTSSql::AddTables(libraries.SQL);
-  libraries.SQL.Add(QStringLiteral(" AND t.lendinglibrary = l.lenderstring "));
-  libraries.SQL.Add(QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "));
-  libraries.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
-  EFTSSql::AddMonthCharges(libraries.SQL, session_, BeginDate, EndDate);
-  if (bySite) libraries.SQL.Add(EFTSSql::SiteLine(session_));
-  libraries.SQL.Add(QStringLiteral("ORDER BY t.LendingLibrary, t.LenderAddressNumber "));
+  EFTSSql::AddLibraries(libraries.SQL, session_, BeginDate, EndDate);
   libraries.Open();
 
+  // Every EFTS library's charges at once, zero charges included; the report relates them.
   Query& charges = RvQueryConnectionEFTSDetail;
   charges.Close();
   charges.SQL.Clear();
-  charges.SQL.Add(QStringLiteral("SELECT * "));
-  EFTSSql::AddTables(charges.SQL);
-  charges.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
-  if (bySite) charges.SQL.Add(EFTSSql::SiteLine(session_));
-  charges.SQL.Add(QStringLiteral(" AND LendingLibrary = l.LenderString "));
-  charges.SQL.Add(QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "));
-  EFTSSql::AddMonthCharges(charges.SQL, session_, BeginDate, EndDate);
-  charges.SQL.Add(QStringLiteral("ORDER BY t.TransactionNumber "));
+  EFTSSql::AddCharges(charges.SQL, session_, BeginDate, EndDate);
   charges.Open();
 
   const QString reportFile = ReportFile();

@@ -48,8 +48,11 @@ class EFTSFileTest : public EFTSTest {
 };
 
 TEST_F(EFTSFileTest, MonthWithoutChargesGivesNineLinesAndASessionOfNoSites) {
+  QStringList statuses;
+  session.ShowStatus = [&](const QString& text) { statuses << text; };
   const QString path = InHome(QStringLiteral("ILLDEMO2603.txt"));
   ASSERT_TRUE(GenerateFebruary(path));
+  EXPECT_EQ(statuses, QStringList({"Generating EFTS file...", ""}));
   EXPECT_EQ(FileLines(path), QStringList({"SHID=ILLDEMO", "LIBID=DEMOLIB", "260201", "260228", "*BEGUPLOAD", "*ENDUPLOAD",
                                           "TRANS=0", "TCHRG=0.00", "NOLINES=6"}));
   EXPECT_EQ(SessionRows(), QStringList({"ILL|2026-02-01|2026-02-28|0|0|0"}));
