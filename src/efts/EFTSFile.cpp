@@ -14,7 +14,6 @@
 #include "session/StatusScope.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -187,18 +186,9 @@ QString EFTSFile::ProposedFileName() {
 
 QString EFTSFile::AskFileName() {
   const QString proposed = QDir(Paths::VarnelRoot()).filePath(ProposedFileName());
-  QString fileName = CurrentUi().SaveFileName(session_.OwnerWindow, FileDialogCaption, QDir::toNativeSeparators(proposed),
-                                              QStringLiteral("Text File (*.txt);;All Files (*)"));
-  if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return fileName;
-  // A name typed without an extension gets the text file's; the dialog asked about
-  // replacing the name as typed, so a file of the completed name is asked about here.
-  fileName += QStringLiteral(".txt");
-  if (QFileInfo::exists(fileName) &&
-      CurrentUi().MessageBox(session_.OwnerWindow,
-                             QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(QDir::toNativeSeparators(fileName)),
-                             FileDialogCaption, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) != MsgResult::Yes)
-    return {};
-  return fileName;
+  const SaveFileRequest request{FileDialogCaption, QDir::toNativeSeparators(proposed),
+                                {QStringLiteral("Text File (*.txt)"), QStringLiteral("All Files (*)")}, QStringLiteral("txt")};
+  return CurrentUi().SaveFileAs(session_.OwnerWindow, request).fileName;
 }
 
 bool EFTSFile::ConfirmRepeatedMonth(const QDate& BeginDate, const QDate& EndDate) {

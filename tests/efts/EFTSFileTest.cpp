@@ -136,13 +136,13 @@ TEST_F(EFTSFileTest, SessionGoesToTheTableOfTheOperatingMode) {
 }
 
 TEST_F(EFTSFileTest, DialogProposesTheSenderIdAndMonthInTheVarnelFolder) {
-  const QString path = InHome(QStringLiteral("named"));  // typed without an extension
+  const QString path = InHome(QStringLiteral("named.txt"));
   ASSERT_TRUE(GenerateFebruary(path));
   ASSERT_EQ(ui.calls.size(), 1);
-  EXPECT_EQ(ui.calls[0].kind, QStringLiteral("SaveFileName"));
+  EXPECT_EQ(ui.calls[0].kind, QStringLiteral("SaveFileAs"));
   EXPECT_EQ(ui.calls[0].caption, QStringLiteral("EFTS Filename"));
   EXPECT_EQ(QDir::fromNativeSeparators(ui.calls[0].text), QDir(Paths::VarnelRoot()).filePath(QStringLiteral("ILLDEMO2603.txt")));
-  EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".txt")));
+  EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST_F(EFTSFileTest, CancelledDialogWritesAndRecordsNothing) {
