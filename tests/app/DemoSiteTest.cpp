@@ -126,10 +126,12 @@ TEST_F(DemoSiteTest, DemoWritesLastMonthsEftsFile) {
   EXPECT_TRUE(lines.contains(QStringLiteral("YRTI: 2014 Atlas of Tropical Dermatology Second Edition")));
   EXPECT_TRUE(lines.contains(QStringLiteral("PATR: Dr. Zoë Ångström(3015)")));
 
+  // The new file comes first, above the one the demo's past recorded for the month before.
   const QAbstractItemModel* grid = Find<QTableView>("EFTSSessionsGrid")->model();
-  ASSERT_EQ(grid->rowCount(), 1);
+  ASSERT_EQ(grid->rowCount(), 2);
   EXPECT_EQ(grid->index(0, 3).data().toString(), QStringLiteral("3"));
   EXPECT_EQ(grid->index(0, 4).data().toString(), QStringLiteral("5"));
+  EXPECT_EQ(grid->index(1, 4).data().toString(), QStringLiteral("1"));
 
   // The demo's EFTS report project lists the same month, the zero charge's library included.
   RecordedOutput output;
