@@ -95,10 +95,11 @@ QStringList EFTSRecordProblems(const EFTSCharges& charges) {
     if (record.ILLNumber.trimmed().isEmpty()) reasons << QStringLiteral("no ILL number");
     QString lost;
     for (const QString& line : record.Lines) {
-      for (QChar c : line) {
+      for (const char32_t codePoint : line.toUcs4()) {
+        const QString character = QString::fromUcs4(&codePoint, 1);
         bool kept = true;
-        ToAnsiCodePage(QString(c), &kept);
-        if (!kept && !lost.contains(c)) lost += c;
+        ToAnsiCodePage(character, &kept);
+        if (!kept && !lost.contains(character)) lost += character;
       }
     }
     if (!lost.isEmpty()) reasons << QStringLiteral("characters the file cannot hold (%1)").arg(lost);

@@ -157,7 +157,7 @@ TEST_F(EFTSFileTest, DoubtfulRecordsAreShownBeforeWriting) {
   AddCharged(101, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("3"), Day(2, 3));
   SetRequestText(101, QStringLiteral("ILLNumber"), QString());
   AddCharged(102, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("4"), Day(2, 4));
-  SetRequestText(102, QStringLiteral("LoanAuthor"), QStringLiteral("Dvořák, 漢"));
+  SetRequestText(102, QStringLiteral("LoanAuthor"), QStringLiteral("Dvořák, 漢 😀"));
   AddCharged(103, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("5"), Day(2, 5));
 
   const QString path = InHome(QStringLiteral("doubtful.txt"));
@@ -166,7 +166,7 @@ TEST_F(EFTSFileTest, DoubtfulRecordsAreShownBeforeWriting) {
   const ScriptedUi::Call box = ui.MessageBoxes().first();
   EXPECT_EQ(box.buttons, MsgButtons::YesNoDefaultNo);
   EXPECT_TRUE(box.text.contains(QStringLiteral("Request 101: no ILL number")));
-  EXPECT_TRUE(box.text.contains(QStringLiteral("Request 102: characters the file cannot hold (ř漢)")));
+  EXPECT_TRUE(box.text.contains(QStringLiteral("Request 102: characters the file cannot hold (ř漢😀)")));
   EXPECT_FALSE(box.text.contains(QStringLiteral("Request 103")));
   EXPECT_FALSE(QFileInfo::exists(path));
   EXPECT_TRUE(SessionRows().isEmpty());
@@ -175,7 +175,7 @@ TEST_F(EFTSFileTest, DoubtfulRecordsAreShownBeforeWriting) {
   ASSERT_TRUE(GenerateFebruary(path));
   const QStringList lines = FileLines(path);
   EXPECT_TRUE(lines.contains(QStringLiteral("RQNO: ")));
-  EXPECT_TRUE(lines.contains(QStringLiteral("AUCI: Dvo?ák, ?")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("AUCI: Dvo?ák, ? ??")));
   EXPECT_EQ(SessionRows().size(), 1);
 }
 

@@ -99,7 +99,14 @@ TEST_F(EFTSPageTest, AFileRunPutsItsSessionFirstInTheGrid) {
   AddLibrary(QStringLiteral("NWMED"), 1);
   AddCharged(101, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("3"), Day(2, 3));
   ui.fileNames.push_back(InHome(QStringLiteral("ILLDEMO2603.txt")));
+  // While the file is written the panel takes no other command.
+  bool enabledDuringRun = true;
+  session.ShowStatus = [&](const QString& text) {
+    if (!text.isEmpty()) enabledDuringRun = page->isEnabled();
+  };
   QTest::mouseClick(page->GenerateEFTSButton, Qt::LeftButton);
+  EXPECT_FALSE(enabledDuringRun);
+  EXPECT_TRUE(page->isEnabled());
   ASSERT_EQ(GridRows(), 3);
   EXPECT_EQ(Cell(0, 0), QLocale().toString(QDateTime(Day(3, 15), QTime(9, 30)), QLocale::ShortFormat));
   EXPECT_EQ(Cell(0, 1), QStringLiteral("2/1/26"));

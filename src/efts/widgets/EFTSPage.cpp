@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
@@ -171,6 +172,10 @@ void EFTSPage::EFTSDateSelectionChanged() {
 }
 
 void EFTSPage::GenerateEFTSButtonClick() {
+  // The window handles clicks while the file is written; none of them may start another run
+  // or change the month.
+  setEnabled(false);
+  const auto enable = qScopeGuard([this] { setEnabled(true); });
   EFTSFile(session_).GenerateEFTSFile(FMonth.BeginDate, FMonth.EndDate);
   LoadEFTSSessions();
 }
