@@ -53,15 +53,17 @@ EFTSRecord EFTSRecordOf(const Query& charge) {
   QStringList& lines = record.Lines;
   lines << QStringLiteral("RQNO: ") + record.ILLNumber + (credit ? QStringLiteral("CR") : QString());
   if (article) {
-    lines << QStringLiteral("YRTI: ") + Value(charge, "PhotoJournalYear") + QLatin1Char(' ') + Value(charge, "PhotoJournalTitle");
+    lines << QStringLiteral("YRTI: ") + Value(charge, "PhotoJournalYear") + QLatin1Char(' ') +
+                 Value(charge, "PhotoJournalTitle");
     lines << QStringLiteral("AUCI: ") + Value(charge, "PhotoJournalVolume") + QLatin1Char('(') +
-                 Value(charge, "PhotoJournalIssue") + QStringLiteral("):") + Value(charge, "PhotoJournalInclusivePages");
+                 Value(charge, "PhotoJournalIssue") + QStringLiteral("):") +
+                 Value(charge, "PhotoJournalInclusivePages");
   } else {
     lines << QStringLiteral("YRTI: ") + Value(charge, "LoanDate") + QLatin1Char(' ') + Value(charge, "LoanTitle");
     lines << QStringLiteral("AUCI: ") + Value(charge, "LoanAuthor");
   }
-  lines << QStringLiteral("PATR: ") + Value(charge, "Patron") + QLatin1Char('(') + QString::number(record.TransactionNumber) +
-               QLatin1Char(')');
+  lines << QStringLiteral("PATR: ") + Value(charge, "Patron") + QLatin1Char('(') +
+               QString::number(record.TransactionNumber) + QLatin1Char(')');
   lines << QStringLiteral("CHRG: ") + record.Amount.ToFixed2();
   lines << (article ? QStringLiteral("FORM: C") : QStringLiteral("FORM: L"));
   lines << QStringLiteral("DTFL: ") + FileDate(charge.FieldByName(QStringLiteral("BillingDate")).AsDateTime().date());
@@ -104,7 +106,8 @@ QStringList EFTSRecordProblems(const EFTSCharges& charges) {
     }
     if (!lost.isEmpty()) reasons << QStringLiteral("characters the file cannot hold (%1)").arg(lost);
     if (!reasons.isEmpty())
-      problems << QStringLiteral("Request %1: %2").arg(record.TransactionNumber).arg(reasons.join(QStringLiteral(", ")));
+      problems
+          << QStringLiteral("Request %1: %2").arg(record.TransactionNumber).arg(reasons.join(QStringLiteral(", ")));
   }
   return problems;
 }
@@ -187,8 +190,10 @@ QString EFTSFile::ProposedFileName() {
 
 QString EFTSFile::AskFileName() {
   const QString proposed = QDir(Paths::VarnelRoot()).filePath(ProposedFileName());
-  const SaveFileRequest request{FileDialogCaption, QDir::toNativeSeparators(proposed),
-                                {QStringLiteral("Text File (*.txt)"), QStringLiteral("All Files (*)")}, QStringLiteral("txt")};
+  const SaveFileRequest request{FileDialogCaption,
+                                QDir::toNativeSeparators(proposed),
+                                {QStringLiteral("Text File (*.txt)"), QStringLiteral("All Files (*)")},
+                                QStringLiteral("txt")};
   return CurrentUi().SaveFileAs(session_.OwnerWindow, request).fileName;
 }
 
@@ -196,9 +201,10 @@ bool EFTSFile::ConfirmRepeatedMonth(const QDate& BeginDate, const QDate& EndDate
   const std::optional<QDateTime> written = LastEFTSFileFor(session_, BeginDate, EndDate);
   if (!written) return true;
   const QString text =
-      QStringLiteral("An EFTS file for %1 to %2 was already written on %3.\r\n"
-                     "If both files are sent, the libraries are charged twice.\r\n\r\n"
-                     "Write another EFTS file for these dates?")
+      QStringLiteral(
+          "An EFTS file for %1 to %2 was already written on %3.\r\n"
+          "If both files are sent, the libraries are charged twice.\r\n\r\n"
+          "Write another EFTS file for these dates?")
           .arg(ShortDate(BeginDate), ShortDate(EndDate), QLocale().toString(*written, QLocale::ShortFormat));
   return CurrentUi().MessageBox(session_.OwnerWindow, text, kFileCaption, MsgIcon::Question,
                                 MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
@@ -217,4 +223,3 @@ bool EFTSFile::AcceptProblems(const EFTSCharges& charges) {
   return CurrentUi().MessageBox(session_.OwnerWindow, text, kFileCaption, MsgIcon::Warning,
                                 MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
 }
-

@@ -35,9 +35,7 @@ std::optional<QDateTime> LastEFTSFileFor(Session& session, const QDate& BeginDat
   return last.AsDateTime();
 }
 
-QDate FirstOfPreviousMonth(const QDate& Date) {
-  return QDate(Date.year(), Date.month(), 1).addMonths(-1);
-}
+QDate FirstOfPreviousMonth(const QDate& Date) { return QDate(Date.year(), Date.month(), 1).addMonths(-1); }
 
 EFTSMonth EFTSMonth::Of(const QDate& Date) {
   const QDate first(Date.year(), Date.month(), 1);

@@ -25,7 +25,7 @@ class EFTSFileTest : public EFTSTest {
     AddLibrary(QStringLiteral("NWMED"), 1);
     AddLibrary(QStringLiteral("HARBOR"), 1);
     AddLibrary(QStringLiteral("HARBOR"), 2);
-    AddLibrary(QStringLiteral("RIVU"), 1, QString());           // EFTS NULL counts as no
+    AddLibrary(QStringLiteral("RIVU"), 1, QString());  // EFTS NULL counts as no
     AddLibrary(QStringLiteral("LAKECO"), 1, QStringLiteral("No"));
 
     AddCharged(101, QStringLiteral("NWMED"), 1, QStringLiteral("Article"), QStringLiteral("12.5"), Day(2, 3));
@@ -37,7 +37,8 @@ class EFTSFileTest : public EFTSTest {
     // Two charge rows of one request, on the month's last day: two records.
     AddCharged(105, QStringLiteral("HARBOR"), 1, QStringLiteral("Article"), QStringLiteral("4"), Day(2, 28));
     AddCharge(105, QStringLiteral("1.5"), Day(2, 28));
-    AddCharged(106, QStringLiteral("HARBOR"), 1, QStringLiteral("Loan"), QStringLiteral("9"), Day(2, 14), QStringLiteral("QSF"));
+    AddCharged(106, QStringLiteral("HARBOR"), 1, QStringLiteral("Loan"), QStringLiteral("9"), Day(2, 14),
+               QStringLiteral("QSF"));
     AddCharged(107, QStringLiteral("HARBOR"), 1, QStringLiteral("Loan"), QStringLiteral("0"), Day(2, 15));
     AddCharged(108, QStringLiteral("HARBOR"), 2, QStringLiteral("Article"), QStringLiteral("0"), Day(2, 16));
     AddCharged(109, QStringLiteral("RIVU"), 1, QStringLiteral("Article"), QStringLiteral("30"), Day(2, 5));
@@ -53,8 +54,8 @@ TEST_F(EFTSFileTest, MonthWithoutChargesGivesNineLinesAndASessionOfNoSites) {
   const QString path = InHome(QStringLiteral("ILLDEMO2603.txt"));
   ASSERT_TRUE(GenerateFebruary(path));
   EXPECT_EQ(statuses, QStringList({"Generating EFTS file...", ""}));
-  EXPECT_EQ(FileLines(path), QStringList({"SHID=ILLDEMO", "LIBID=DEMOLIB", "260201", "260228", "*BEGUPLOAD", "*ENDUPLOAD",
-                                          "TRANS=0", "TCHRG=0.00", "NOLINES=6"}));
+  EXPECT_EQ(FileLines(path), QStringList({"SHID=ILLDEMO", "LIBID=DEMOLIB", "260201", "260228", "*BEGUPLOAD",
+                                          "*ENDUPLOAD", "TRANS=0", "TCHRG=0.00", "NOLINES=6"}));
   EXPECT_EQ(SessionRows(), QStringList({"ILL|2026-02-01|2026-02-28|0|0|0"}));
 }
 
@@ -141,7 +142,8 @@ TEST_F(EFTSFileTest, DialogProposesTheSenderIdAndMonthInTheVarnelFolder) {
   ASSERT_EQ(ui.calls.size(), 1);
   EXPECT_EQ(ui.calls[0].kind, QStringLiteral("SaveFileAs"));
   EXPECT_EQ(ui.calls[0].caption, QStringLiteral("EFTS Filename"));
-  EXPECT_EQ(QDir::fromNativeSeparators(ui.calls[0].text), QDir(Paths::VarnelRoot()).filePath(QStringLiteral("ILLDEMO2603.txt")));
+  EXPECT_EQ(QDir::fromNativeSeparators(ui.calls[0].text),
+            QDir(Paths::VarnelRoot()).filePath(QStringLiteral("ILLDEMO2603.txt")));
   EXPECT_TRUE(QFileInfo::exists(path));
 }
 
@@ -209,7 +211,8 @@ TEST_F(EFTSFileTest, FailureLeavesNoFileAndNoSession) {
 
   // The session row cannot be written: the file is not put in place.
   const QString path = InHome(QStringLiteral("out.txt"));
-  db.Exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON EFTSSessions BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  db.Exec(
+      QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON EFTSSessions BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   EXPECT_THROW(GenerateFebruary(path), AppError);
   EXPECT_TRUE(ui.fileNames.empty());
   EXPECT_FALSE(QFileInfo::exists(path));

@@ -60,16 +60,17 @@ class EFTSTest : public testing::Test {
   // "ILL-{n}".
   void AddRequest(int number, const QString& symbol, int address, const QString& requestType,
                   const QString& site = QStringLiteral("ILL")) {
-    db.Exec(QStringLiteral(
-                "INSERT INTO Transactions (TransactionNumber, ProcessType, Username, LendingLibrary, LenderAddressNumber, "
-                "ILLNumber, RequestType, Patron, PhotoJournalTitle, PhotoJournalYear, PhotoJournalVolume, "
-                "PhotoJournalIssue, PhotoJournalInclusivePages, LoanTitle, LoanAuthor, LoanDate) VALUES (%1, N'Lending', "
-                "N'%2', N'%3', %4, N'ILL-%1', N'%5', N'Patron %1', N'Journal %1', N'2024', N'12', N'3', N'45-67', "
-                "N'Book %1', N'Author %1', N'1999')")
-                .arg(number)
-                .arg(site, symbol)
-                .arg(address)
-                .arg(requestType));
+    db.Exec(
+        QStringLiteral(
+            "INSERT INTO Transactions (TransactionNumber, ProcessType, Username, LendingLibrary, LenderAddressNumber, "
+            "ILLNumber, RequestType, Patron, PhotoJournalTitle, PhotoJournalYear, PhotoJournalVolume, "
+            "PhotoJournalIssue, PhotoJournalInclusivePages, LoanTitle, LoanAuthor, LoanDate) VALUES (%1, N'Lending', "
+            "N'%2', N'%3', %4, N'ILL-%1', N'%5', N'Patron %1', N'Journal %1', N'2024', N'12', N'3', N'45-67', "
+            "N'Book %1', N'Author %1', N'1999')")
+            .arg(number)
+            .arg(site, symbol)
+            .arg(address)
+            .arg(requestType));
   }
 
   // Changes one text column of a request.
@@ -80,7 +81,8 @@ class EFTSTest : public testing::Test {
   }
 
   // A charge row of a request, billed at 10:15 on that day ("" amount: none recorded).
-  void AddCharge(int number, const QString& amount, const QDate& billed, const QString& processed = QStringLiteral("No")) {
+  void AddCharge(int number, const QString& amount, const QDate& billed,
+                 const QString& processed = QStringLiteral("No")) {
     db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate, Processed) "
                            "VALUES (%1, 1, %2, '%3 10:15:00.000', N'%4')")
                 .arg(number)
@@ -97,14 +99,16 @@ class EFTSTest : public testing::Test {
   // The EFTS-session rows as "NVTGC|BeginDate|EndDate|SiteCount|RecordsCount|TotalAmount".
   QStringList SessionRows(const QString& table = QStringLiteral("EFTSSessions")) {
     const Dataset data = db.Query(
-        QStringLiteral("SELECT NVTGC, BeginDate, EndDate, SiteCount, RecordsCount, TotalAmount FROM %1 ORDER BY GeneratedDate")
+        QStringLiteral(
+            "SELECT NVTGC, BeginDate, EndDate, SiteCount, RecordsCount, TotalAmount FROM %1 ORDER BY GeneratedDate")
             .arg(table));
     QStringList lines;
     for (const QVariantList& row : data.rows) {
       QStringList values;
       for (int c = 0; c < row.size(); ++c) {
         const Field field(data.kinds[c], row[c], data.columns[c]);
-        values << (field.Kind() == FieldKind::DateTime ? field.AsDateTime().date().toString(Qt::ISODate) : field.AsString());
+        values << (field.Kind() == FieldKind::DateTime ? field.AsDateTime().date().toString(Qt::ISODate)
+                                                       : field.AsString());
       }
       lines << values.join(QLatin1Char('|'));
     }

@@ -27,10 +27,11 @@ class EFTSPageTest : public EFTSTest {
 
   // An EFTS file as an earlier run recorded it.
   void AddSessionRow(const QDate& begin, const QDate& end, const QDateTime& generated, const QString& site = "ILL") {
-    db.Exec(QStringLiteral("INSERT INTO EFTSSessions (NVTGC, BeginDate, EndDate, GeneratedDate, SiteCount, RecordsCount, "
-                           "TotalAmount) VALUES (N'%1', '%2', '%3', '%4', 2, 5, 61.5)")
-                .arg(site, begin.toString(Qt::ISODate), end.toString(Qt::ISODate),
-                     generated.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
+    db.Exec(
+        QStringLiteral("INSERT INTO EFTSSessions (NVTGC, BeginDate, EndDate, GeneratedDate, SiteCount, RecordsCount, "
+                       "TotalAmount) VALUES (N'%1', '%2', '%3', '%4', 2, 5, 61.5)")
+            .arg(site, begin.toString(Qt::ISODate), end.toString(Qt::ISODate),
+                 generated.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
   }
 
   QString Cell(int row, int column) const {
@@ -72,8 +73,10 @@ TEST_F(EFTSPageTest, ADayClickedSelectsItsWholeMonth) {
   EXPECT_EQ(page->EFTSEndDate->text(), QStringLiteral("3/31/26"));
   EXPECT_FALSE(page->GenerateEFTSButton->isEnabled());
   EXPECT_FALSE(page->GenerateEFTSReportButton->isEnabled());
-  EXPECT_EQ(page->EFTSDate->dateTextFormat(Day(3, 31)).background(), page->EFTSDate->dateTextFormat(Day(3, 1)).background());
-  EXPECT_NE(page->EFTSDate->dateTextFormat(Day(2, 28)).background(), page->EFTSDate->dateTextFormat(Day(3, 1)).background());
+  EXPECT_EQ(page->EFTSDate->dateTextFormat(Day(3, 31)).background(),
+            page->EFTSDate->dateTextFormat(Day(3, 1)).background());
+  EXPECT_NE(page->EFTSDate->dateTextFormat(Day(2, 28)).background(),
+            page->EFTSDate->dateTextFormat(Day(3, 1)).background());
 
   // A day of an earlier month.
   page->EFTSDate->setSelectedDate(Day(1, 20));
@@ -128,10 +131,11 @@ TEST_F(EFTSPageTest, SharedServerListsOnlyTheSitesFiles) {
 // The month's EFTS report goes to the print preview; the report box lists the site's EFTS
 // reports.
 TEST_F(EFTSPageTest, ReportsOfTheMonthAndOfTheCatalogue) {
-  db.Exec(QStringLiteral("INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, "
-                         "ReportQuery1, InternalReportName) VALUES (7, N'EFTS charges by library', N'Billing', N'EFTS', "
-                         "N'ILL', N'SELECT 1 AS One', N'EFTSChargesByLibrary'), (8, N'Lending charges', N'Billing', "
-                         "N'Lending', N'ILL', N'SELECT 1 AS One', N'LendingCharges')"));
+  db.Exec(
+      QStringLiteral("INSERT INTO ReportQueries (ReportNumber, ReportName, ReportCategory, ProcessType, NVTGC, "
+                     "ReportQuery1, InternalReportName) VALUES (7, N'EFTS charges by library', N'Billing', N'EFTS', "
+                     "N'ILL', N'SELECT 1 AS One', N'EFTSChargesByLibrary'), (8, N'Lending charges', N'Billing', "
+                     "N'Lending', N'ILL', N'SELECT 1 AS One', N'LendingCharges')"));
   AddLibrary(QStringLiteral("NWMED"), 1);
   AddCharged(101, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("3"), Day(2, 3));
   page->ProcessTypeChosen();
@@ -146,9 +150,10 @@ TEST_F(EFTSPageTest, ReportsOfTheMonthAndOfTheCatalogue) {
   EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("EFTS report file not found.")});
 
   page->Report().ReportsFolder = InHome(QStringLiteral("Reports"));
-  WriteBytes(page->Report().ReportFile(), ReportProjectText({{QStringLiteral("EFTS"), QStringLiteral("EFTS charges"),
-                                          QStringLiteral("{{#RvQueryConnectionEFTSDetail}}{{ILLNumber}}"
-                                                         "{{/RvQueryConnectionEFTSDetail}}")}}));
+  WriteBytes(page->Report().ReportFile(),
+             ReportProjectText({{QStringLiteral("EFTS"), QStringLiteral("EFTS charges"),
+                                 QStringLiteral("{{#RvQueryConnectionEFTSDetail}}{{ILLNumber}}"
+                                                "{{/RvQueryConnectionEFTSDetail}}")}}));
   QTest::mouseClick(page->GenerateEFTSReportButton, Qt::LeftButton);
   ASSERT_EQ(output.presented.size(), 1);
   EXPECT_TRUE(output.presented[0].html.contains(QStringLiteral("ILL-101")));

@@ -17,11 +17,12 @@ class EFTSReportTest : public EFTSTest {
 
   // An EFTS project whose report lists each library with its charges' request numbers.
   void WriteProject() {
-    WriteBytes(report.ReportFile(),
-               ReportProjectText({{QStringLiteral("EFTS"), QStringLiteral("EFTS charges"),
-                                   QStringLiteral("{{#RvQueryConnectionEFTSMaster}}[{{LendingLibrary}}:"
-                                                  "{{#RvQueryConnectionEFTSDetail}}{{TransactionNumber}} "
-                                                  "{{/RvQueryConnectionEFTSDetail}}]{{/RvQueryConnectionEFTSMaster}}")}}));
+    WriteBytes(
+        report.ReportFile(),
+        ReportProjectText({{QStringLiteral("EFTS"), QStringLiteral("EFTS charges"),
+                            QStringLiteral("{{#RvQueryConnectionEFTSMaster}}[{{LendingLibrary}}:"
+                                           "{{#RvQueryConnectionEFTSDetail}}{{TransactionNumber}} "
+                                           "{{/RvQueryConnectionEFTSDetail}}]{{/RvQueryConnectionEFTSMaster}}")}}));
   }
 
   RecordedOutput output;
@@ -35,7 +36,8 @@ TEST_F(EFTSReportTest, ReportListsEachLibraryWithItsChargesOfTheMonth) {
   AddLibrary(QStringLiteral("LAKECO"), 1, QStringLiteral("No"));
   AddCharged(101, QStringLiteral("NWMED"), 1, QStringLiteral("Article"), QStringLiteral("3"), Day(2, 3));
   AddCharged(102, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("0"), Day(2, 4));  // kept
-  AddCharged(103, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("4"), Day(2, 5), QStringLiteral("QSF"));
+  AddCharged(103, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("4"), Day(2, 5),
+             QStringLiteral("QSF"));
   AddCharged(104, QStringLiteral("HARBOR"), 1, QStringLiteral("Loan"), QStringLiteral("5"), Day(2, 28));
   AddCharged(105, QStringLiteral("LAKECO"), 1, QStringLiteral("Loan"), QStringLiteral("6"), Day(2, 6));
   AddCharged(106, QStringLiteral("NWMED"), 1, QStringLiteral("Loan"), QStringLiteral("7"), Day(3, 1));

@@ -49,10 +49,10 @@ Dataset SessionsGridRows(const Dataset& sessions) {
   const auto day = [](const Field& f) { return f.IsNull() ? QString() : ShortDate(f.AsDateTime().date()); };
   for (const QVariantList& row : sessions.rows) {
     const Field generated = field(row, "GeneratedDate");
-    grid.rows.append(QVariantList{
-        generated.IsNull() ? QString() : QLocale().toString(generated.AsDateTime(), QLocale::ShortFormat),
-        day(field(row, "BeginDate")), day(field(row, "EndDate")), field(row, "SiteCount").AsString(),
-        field(row, "RecordsCount").AsString(), QVariant::fromValue(field(row, "TotalAmount").AsMoney())});
+    grid.rows.append(
+        QVariantList{generated.IsNull() ? QString() : QLocale().toString(generated.AsDateTime(), QLocale::ShortFormat),
+                     day(field(row, "BeginDate")), day(field(row, "EndDate")), field(row, "SiteCount").AsString(),
+                     field(row, "RecordsCount").AsString(), QVariant::fromValue(field(row, "TotalAmount").AsMoney())});
   }
   return grid;
 }
@@ -84,7 +84,8 @@ void EFTSPage::BuildFileGeneration() {
   EFTSDate->setObjectName(QStringLiteral("EFTSDate"));
   EFTSDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   EFTSDate->setGridVisible(true);
-  connect(EFTSDate, &QCalendarWidget::selectionChanged, this, [this] { RunCommand([this] { EFTSDateSelectionChanged(); }); });
+  connect(EFTSDate, &QCalendarWidget::selectionChanged, this,
+          [this] { RunCommand([this] { EFTSDateSelectionChanged(); }); });
 
   EFTSBeginDateLabel = new QLabel(QStringLiteral("Begin Date:"), FileGenerationGroupBox);
   EFTSBeginDateLabel->setObjectName(QStringLiteral("EFTSBeginDateLabel"));
@@ -99,13 +100,15 @@ void EFTSPage::BuildFileGeneration() {
 
   GenerateEFTSButton = new QPushButton(QStringLiteral("Generate EFTS File"), FileGenerationGroupBox);
   GenerateEFTSButton->setObjectName(QStringLiteral("GenerateEFTSButton"));
-  connect(GenerateEFTSButton, &QPushButton::clicked, this, [this] { RunCommand([this] { GenerateEFTSButtonClick(); }); });
+  connect(GenerateEFTSButton, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { GenerateEFTSButtonClick(); }); });
   GenerateEFTSReportButton = new QPushButton(QStringLiteral("Generate EFTS Report"), FileGenerationGroupBox);
   GenerateEFTSReportButton->setObjectName(QStringLiteral("GenerateEFTSReportButton"));
   connect(GenerateEFTSReportButton, &QPushButton::clicked, this,
           [this] { RunCommand([this] { GenerateEFTSReportButtonClick(); }); });
 
-  PreviousEFTSListViewLabel = new QLabel(QStringLiteral("Previously Generated EFTS File Information"), FileGenerationGroupBox);
+  PreviousEFTSListViewLabel =
+      new QLabel(QStringLiteral("Previously Generated EFTS File Information"), FileGenerationGroupBox);
   PreviousEFTSListViewLabel->setObjectName(QStringLiteral("PreviousEFTSListViewLabel"));
   EFTSSessionsGrid = new DataGrid(FileGenerationGroupBox);
   EFTSSessionsGrid->setObjectName(QStringLiteral("EFTSSessionsGrid"));
@@ -156,7 +159,8 @@ void EFTSPage::SelectEFTSMonth(const QDate& Date) {
   QTextCharFormat selected;
   selected.setBackground(EFTSDate->palette().brush(QPalette::Highlight));
   selected.setForeground(EFTSDate->palette().brush(QPalette::HighlightedText));
-  for (QDate day = FMonth.BeginDate; day <= FMonth.EndDate; day = day.addDays(1)) EFTSDate->setDateTextFormat(day, selected);
+  for (QDate day = FMonth.BeginDate; day <= FMonth.EndDate; day = day.addDays(1))
+    EFTSDate->setDateTextFormat(day, selected);
 
   EFTSBeginDate->setText(ShortDate(FMonth.BeginDate));
   EFTSEndDate->setText(ShortDate(FMonth.EndDate));
