@@ -188,8 +188,4 @@ std::span<const Fee> ShippingFees();
 std::span<const Addition> Additions();
 std::span<const Report> Reports();
 
-// The demo's EFTS report: a Mustache HTML template of the report "EFTS", which lists each
-// EFTS library of the month with its charges.
-const char* EFTSReportTemplate();
-
 }  // namespace demo

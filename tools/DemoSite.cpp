@@ -9,14 +9,11 @@
 #include "data/Transaction.h"
 #include "logon/Password.h"
 #include "platform/Clock.h"
-#include "platform/FileSaving.h"
 #include "platform/Paths.h"
-#include "reports/ReportProject.h"
 #include "tools/DemoData.h"
 #include "tools/DemoHistory.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <QTime>
@@ -304,15 +301,6 @@ void WriteReports(DatabaseConnection& database, const QDate& firstDay, const QDa
   }
 }
 
-// The report projects of the demo's reports, in the folder where the program looks for them
-// when it runs beside the database (as scripts/run-demo starts it).
-void WriteDemoReportProjects(const QString& folder) {
-  CreateFolder(folder);
-  SaveFileAtomically(folder + QStringLiteral("/EFTS.rav"),
-                     ReportProjectText({{QStringLiteral("EFTS"), QStringLiteral("EFTS charges"),
-                                         QString::fromUtf8(EFTSReportTemplate()), true}}));
-}
-
 void WriteDemoSite(const QString& databasePath) {
   DatabaseConnection database;
   database.Attach(std::make_unique<SqliteConnection>(databasePath));
@@ -335,7 +323,6 @@ void FillDemoSite(const QString& databasePath) {
     CreateFolder(DemoPrintDataPath());
     CreateFolder(DemoPrintDocumentsPath());
     WriteDemoSite(databasePath);
-    WriteDemoReportProjects(QFileInfo(databasePath).absolutePath() + QStringLiteral("/Reports"));
   } catch (const AppError& error) {
     throw AppError(QStringLiteral("The demo site could not be written: ") + error.Message());
   }

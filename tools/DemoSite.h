@@ -5,8 +5,7 @@
 // site keys, site information, the staff member "demo" (password "demo"), patrons, partner
 // libraries, charge schedules, report catalogue, and requests of every process type with
 // charges in the last three months before today (Clock::Today()). Creates the print folders
-// that the site keys name, under Paths::VarnelRoot(), and writes the demo's report projects
-// into the folder "Reports" beside the database.
+// that the site keys name, under Paths::VarnelRoot().
 //
 // All rows are written in one transaction. The tool fills the database while it is still being
 // built beside its final place (CreateEmbeddedDatabase), so a failure leaves no half-filled

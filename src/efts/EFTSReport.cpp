@@ -53,3 +53,21 @@ void EFTSReport::GenerateEFTSReport(const QDate& BeginDate, const QDate& EndDate
   project.ExecuteReport(ReportName, output_);
   project.Close();
 }
+
+ReportDefinition EFTSStarterReport() {
+  return {EFTSReport::ReportName, QStringLiteral("EFTS charges"), QString::fromUtf8(R"(<h2>EFTS charges</h2>
+{{#RvQueryConnectionEFTSMaster}}
+<h3>{{LendingLibrary}}, address {{LenderAddressNumber}}</h3>
+<table width="100%" border="1" cellspacing="0" cellpadding="3">
+<tr><th>Request</th><th>ILL number</th><th>Billed</th><th>Patron</th><th>Type</th><th>Processed</th><th>Amount</th></tr>
+{{#RvQueryConnectionEFTSDetail}}
+<tr><td>{{TransactionNumber}}</td><td>{{ILLNumber}}</td><td>{{BillingDate}}</td><td>{{Patron}}</td><td>{{RequestType}}</td><td>{{Processed}}</td><td align="right">{{Amount}}</td></tr>
+{{/RvQueryConnectionEFTSDetail}}
+<tr><td colspan="6"><b>{{RvQueryConnectionEFTSDetail_count}} charges</b></td><td align="right"><b>{{RvQueryConnectionEFTSDetail_totals.Amount}}</b></td></tr>
+</table>
+{{/RvQueryConnectionEFTSMaster}}
+{{^RvQueryConnectionEFTSMaster}}<p>No EFTS charges in these days.</p>{{/RvQueryConnectionEFTSMaster}}
+<p>{{RvQueryConnectionEFTSMaster_count}} libraries, {{RvQueryConnectionEFTSDetail_count}} charges, {{RvQueryConnectionEFTSDetail_totals.Amount}} in all. Printed {{PrintedDate}}.</p>
+)"),
+          true};
+}

@@ -1,10 +1,10 @@
 #pragma once
 #include "data/Query.h"
+#include "reports/ReportProject.h"
 
 #include <QDate>
 #include <QString>
 
-class ReportOutput;
 class Session;
 
 // The "EFTS" report of a month's EFTS charges: the libraries and their charges, handed to the
@@ -38,3 +38,7 @@ class EFTSReport {
   Session& session_;
   ReportOutput& output_;
 };
+
+// The report "EFTS" of a starter project that a site begins with: each EFTS library of the
+// month with its charges and their total, and the totals of the month.
+ReportDefinition EFTSStarterReport();

@@ -134,9 +134,12 @@ TEST_F(DemoSiteTest, DemoWritesLastMonthsEftsFile) {
   EXPECT_EQ(grid->index(1, 4).data().toString(), QStringLiteral("1"));
 
   // The demo's EFTS report project lists the same month, the zero charge's library included.
+  const QString reports = TestHome() + QStringLiteral("/demo/Reports");
+  QDir().mkpath(reports);
+  ASSERT_EQ(Admin({QStringLiteral("write-report-projects"), TestHome() + QStringLiteral("/demo/demo.db"), reports}), 0);
   RecordedOutput output;
   EFTSReport report(CurrentSession(), output);
-  report.ReportsFolder = TestHome() + QStringLiteral("/demo/Reports");
+  report.ReportsFolder = reports;
   const EFTSMonth month = EFTSMonth::Of(FirstOfPreviousMonth(Clock::Today()));
   report.GenerateEFTSReport(month.BeginDate, month.EndDate);
   ASSERT_EQ(output.presented.size(), 1) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
