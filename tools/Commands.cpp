@@ -3,6 +3,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/EmbeddedDatabase.h"
 #include "data/Error.h"
+#include "efts/EFTSReport.h"
 #include "data/SqliteConnection.h"
 #include "logon/LogonSettingsFile.h"
 #include "logon/Password.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -135,19 +137,26 @@ int WriteReportProjects(const QStringList& args, QTextStream& out, QTextStream& 
   const QStringList wanted = options.All(QStringLiteral("report"));
   DatabaseConnection database;
   database.Attach(std::make_unique<SqliteConnection>(options.positional[0]));
+  // Writes a project unless the site has one there already (and --force is not given).
+  const auto write = [&](const QString& name, const std::function<ReportDefinition()>& report) {
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".rav"));
+    if (QFileInfo::exists(file) && !options.flags.contains(QStringLiteral("force"))) {
+      out << "Kept " << file << " (give --force to replace it)" << Qt::endl;
+      return;
+    }
+    SaveFileAtomically(file, ReportProjectText({report()}));
+    out << "Wrote " << file << Qt::endl;
+  };
   QStringList found;
   for (const CatalogueReport& report : ReadReportCatalogue(database)) {
     if (!wanted.isEmpty() && !wanted.contains(report.ReportNumber)) continue;
     found << report.ReportNumber;
-    const QString file = QDir(folder).filePath(report.InternalReportName + QStringLiteral(".rav"));
-    if (QFileInfo::exists(file) && !options.flags.contains(QStringLiteral("force"))) {
-      out << "Kept " << file << " (give --force to replace it)" << Qt::endl;
-      continue;
-    }
-    const Dataset columns = StarterColumns(database, report.Statement);
-    SaveFileAtomically(file, ReportProjectText({StarterReport(report.InternalReportName, report.ReportName, columns)}));
-    out << "Wrote " << file << Qt::endl;
+    write(report.InternalReportName, [&] {
+      return StarterReport(report.InternalReportName, report.ReportName, StarterColumns(database, report.Statement));
+    });
   }
+  // The EFTS panel's own report, which is not in the catalogue.
+  if (wanted.isEmpty()) write(EFTSReport::ReportName, EFTSStarterReport);
   for (const QString& number : wanted)
     if (!found.contains(number)) err << command << ": no billing report numbered " << number << Qt::endl;
   return found.size() == wanted.size() || wanted.isEmpty() ? 0 : 1;

@@ -2,7 +2,7 @@
 
 // The demo site "ILL": a small university library that borrows for its patrons (Borrowing),
 // copies from its own collection for paying customers (Doc Del) and lends to partner
-// libraries (Lending), two of which settle through EFTS.
+// libraries (Lending), three of which settle through EFTS.
 //
 // Every charge follows the site's own schedules below, so that the charges window shows the
 // same figures when it recalculates a request:
@@ -152,6 +152,11 @@ const Library kLibraries[] = {
     {"LAKECO", 1, "Lakeside College Library", "No", "No", "Reciprocal", "Reciprocal", "555-0241", "555-0242",
      "library@lakeside.example", {"Lakeside College Library", "5 Shore Road", "Lakeside, ST 10070", nullptr},
      {"Lakeside College Library", "5 Shore Road", "Lakeside, ST 10070", nullptr}},
+    // A reciprocal partner that settles through EFTS: its charges are zero, so it counts as a
+    // site of the EFTS file without giving a record.
+    {"BAYMED", 1, "Bayview Medical Library", "Yes", "No", "Reciprocal", "Reciprocal", "555-0261", "555-0262",
+     "ill@bayview.example", {"Bayview Medical Library", "8 Harbour Road", "Bayview, ST 10090", nullptr},
+     {"Bayview Medical Library", "8 Harbour Road", "Bayview, ST 10090", nullptr}},
     // The state library bills QSF requests like any other (OverrideQSF).
     {"STATEL", 1, "Capital State Library", "No", "Yes", "Consortium", "Consortium", "555-0251", "555-0252",
      "ill@statelibrary.example", {"Capital State Library", "Government Square", "Capital City, ST 10080", nullptr},
@@ -185,9 +190,13 @@ const Citation kCitations[] = {
     /* 22 */ {"Riparian buffers and nitrate loss", "Sato, M.", "Quarterly Review of Soil Science", "19", "1", "2022", "1-12"},
     /* 23 */ {"Atlas of State Railways", "Hughes, R.", nullptr, nullptr, nullptr, "1987", nullptr},
     /* 24 */ {"Rail freight and rural towns, 1880-1920", "Dunne, P.", "Journal of Transport History Studies", "33", "2", "2018", "145-184"},
+    /* 25 */ {"Nurse staffing and falls on medical wards", "Ortiz, L.", "Journal of Clinical Nursing Practice", "19", "8", "2023", "512-520"},
+    /* 26 */ {"Oral anticoagulants in the elderly", "Fischer, H.", "Geriatric Pharmacotherapy", "11", "2", "2022", "77-86"},
+    // A title typed with a line break in it; the EFTS file writes it on one line.
+    /* 27 */ {"Atlas of Tropical Dermatology\r\nSecond Edition", "Mbeki, N.", nullptr, nullptr, nullptr, "2014", nullptr},
 };
 
-// Borrowing 1001-1008, Doc Del 2001-2005, Lending 3001-3012. Loans count as one page, the
+// Borrowing 1001-1008, Doc Del 2001-2005, Lending 3001-3015. Loans count as one page, the
 // quantity their per-item rate is charged for.
 const Request kRequests[] = {
     // number, type, patron, account, library, address, document type, citation, pages, service level, shipping,
@@ -222,6 +231,12 @@ const Request kRequests[] = {
     // Asked for through QSF, but the state library overrides QSF: billed as usual.
     {3011, "Lending", nullptr, kLendingAccount, "STATEL", 1, "Book", 23, 1, "Regular", "Mail", "QSF", "Reference desk", {2, 22}, "No", nullptr},
     {3012, "Lending", nullptr, kLendingAccount, "STATEL", 1, "Article", 24, 40, "Regular", "Electronic", "30.00", "Reference desk", {0, 7}, "No", nullptr},
+    // EFTS libraries last month: a zero charge of the reciprocal partner, a QSF charge (left
+    // out of the EFTS file), and a loan whose title holds a line break, for a patron whose
+    // name needs the file's code page.
+    {3013, "Lending", nullptr, kLendingAccount, "BAYMED", 1, "Article", 25, 9, "Regular", "Electronic", "0.00", "A. Costa", {1, 14}, "No", "Reciprocal agreement"},
+    {3014, "Lending", nullptr, kLendingAccount, "NWMED", 1, "Article", 26, 10, "Regular", "Electronic", "QSF 10.00", "Dr. K. Nguyen", {1, 9}, "QSF", nullptr},
+    {3015, "Lending", nullptr, kLendingAccount, "HARBOR", 1, "Book", 27, 1, "Regular", "Mail", "30.00", "Dr. Zoë Ångström", {1, 21}, "No", nullptr},
 };
 
 const ChargeLine kChargeLines[] = {
@@ -267,6 +282,10 @@ const ChargeLine kChargeLines[] = {
     {3011, "Standard Charges", "0.00", "10.00", "1", "10.00"},
     {3011, "Shipping Fees - Mail", "5.00", "0.00", "1", "5.00"},
     {3012, "Standard Charges", "5.00", "0.10", "40", "9.50"},
+    {3013, "Standard Charges", "0.00", "0.00", "9", "0.00"},
+    {3014, "Standard Charges", "5.00", "0.25", "10", "7.50"},
+    {3015, "Standard Charges", "0.00", "15.00", "1", "15.00"},
+    {3015, "Shipping Fees - Mail", "5.00", "0.00", "1", "5.00"},
 };
 
 const UndetailedCharge kUndetailedCharges[] = {

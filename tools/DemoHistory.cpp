@@ -3,6 +3,8 @@
 #include "data/DatabaseConnection.h"
 #include "data/Error.h"
 #include "data/Query.h"
+#include "efts/EFTSFile.h"
+#include "efts/EFTSSessions.h"
 #include "generation/BillingPeriod.h"
 #include "generation/GenerationRun.h"
 #include "invoices/Ledger.h"
@@ -70,6 +72,16 @@ QString FirstWithBalance(Session& session, const QStringList& invoices) {
   throw AppError(QStringLiteral("The demo history has no invoice with a balance to pay"));
 }
 
+// Records the EFTS file of the month that begins on First as written now, with the month's
+// EFTS charges as the file takes them; the file itself went to the clearing service.
+void RecordEFTSFile(Session& session, const QDate& first) {
+  const EFTSMonth month = EFTSMonth::Of(first);
+  EFTSFile efts(session);
+  const EFTSCharges charges = efts.GatherEFTSCharges(month.BeginDate, month.EndDate);
+  efts.AddEFTSSession(session.SessionNVTGC, charges.SiteCount, charges.Total(), static_cast<int>(charges.Records.size()),
+                      month.BeginDate, month.EndDate);
+}
+
 }  // namespace
 
 void WriteDemoHistory(DatabaseConnection& database, const QDate& today) {
@@ -83,6 +95,8 @@ void WriteDemoHistory(DatabaseConnection& database, const QDate& today) {
   InvoiceLedger ledger(session);
 
   const QList<QStringList> older = GenerateMonth(session, ledger, clock, FirstOfMonth(today, 1));
+  // The older month's EFTS file went out with its invoices; last month's is still to write.
+  RecordEFTSFile(session, FirstOfMonth(today, 2));
   const QList<QStringList> newer = GenerateMonth(session, ledger, clock, FirstOfMonth(today, 0));
   const QStringList& borrowingOlder = older[0];
   const QStringList& docDelOlder = older[1];

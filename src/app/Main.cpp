@@ -7,6 +7,7 @@
 #include "session/SiteChecks.h"
 #include "logon/DM.h"
 #include "data/Error.h"
+#include "efts/widgets/EFTSPage.h"
 #include "generation/widgets/GenerationPages.h"
 #include "invoices/Ledger.h"
 #include "printing/InvoicePrinter.h"
@@ -280,6 +281,8 @@ void TMainForm::CreateSession() {
   FReportOutput = std::make_unique<PrintPreviewOutput>(this);
   FReportsBox = new ReportsBox(*FSession, *FReportOutput, ReportsBoxNames::ReportsPage(), ReportsTabSheet);
   ReportsTabSheet->layout()->addWidget(FReportsBox);
+  FEFTSPage = new EFTSPage(*FSession, *FReportOutput, EFTSPanel);
+  EFTSPanel->layout()->addWidget(FEFTSPage);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,6 +462,8 @@ void TMainForm::FormDestroy() {
   // The pages, the printer and the ledger work on the session, so they go first.
   delete FGenerationPages;
   FGenerationPages = nullptr;
+  delete FEFTSPage;
+  FEFTSPage = nullptr;
   FPrinter.reset();
   delete FReportsBox;
   FReportsBox = nullptr;
@@ -524,6 +529,7 @@ void TMainForm::ChangeProcessType(ProcessType processType) {
   const bool efts = processType.IsEFTS();
   if (!efts) FGenerationPages->ProcessTypeChanged();
   if (!efts) FReportsBox->LoadReportList();
+  if (efts) FEFTSPage->ProcessTypeChosen();
   SearchButton->setVisible(!efts);
   InvoicePageControl->setVisible(!efts);
   EFTSPanel->setVisible(efts);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class EFTSPage;
 class GenerationPages;
 class InvoiceLedger;
 class InvoicePrinter;
@@ -98,6 +99,8 @@ class TMainForm : public QMainWindow {
   // The Reports page's contents and where its reports go (the print preview).
   std::unique_ptr<PrintPreviewOutput> FReportOutput;
   ReportsBox* FReportsBox = nullptr;
+  // The EFTS panel's contents; they work on the session.
+  EFTSPage* FEFTSPage = nullptr;
   QString FTitleBase;
   QString FPrintDataPath;
   QString FLastProcessAtCreate;  // "Last Process" as FormCreate read it

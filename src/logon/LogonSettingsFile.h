@@ -1,5 +1,6 @@
 #pragma once
 #include "logon/LogonSettings.h"
+#include "platform/CodePage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -72,7 +73,3 @@ void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent&
 // 24 bytes, the 8-byte initialisation vector the 8 after them.
 QByteArray LogonSettingsKeyMaterial();
 
-// Text in the Windows-1252 code page. Characters it lacks become "?"; Lossless (when given)
-// tells whether every character was kept.
-QByteArray ToWindows1252(const QString& Text, bool* Lossless = nullptr);
-QString FromWindows1252(const QByteArray& Bytes);

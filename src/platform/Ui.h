@@ -10,7 +10,8 @@ class QWidget;
 // ScriptedUi (tests) records every call and answers from a script, the command-line tools
 // print to the console.
 enum class MsgIcon { None, Error, Warning, Information, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: a question whose Yes risks something, so that Enter answers No.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 // A save dialog with a choice of formats: Filters are "Text (*.txt)" entries, the first one

@@ -1,6 +1,10 @@
 // The README's demo: the demo site as the administrator's tool creates it, logged on to as
 // demo/demo, opens the main window on Borrowing without a single message.
 #include "app/StartupHarness.h"
+#include "efts/EFTSReport.h"
+#include "efts/EFTSSessions.h"
+#include "platform/Clock.h"
+#include "reports/ReportProject.h"
 #include "tools/Commands.h"
 
 #include "generation/widgets/EntryFrame.h"
@@ -8,10 +12,19 @@
 #include "platform/Paths.h"
 #include "support/XlsReader.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
+
+// Keeps the reports handed to it.
+class RecordedOutput : public ReportOutput {
+ public:
+  void Present(const RenderedReport& report) override { presented.append(report); }
+  QList<RenderedReport> presented;
+};
 
 using DemoSiteTest = StartupHarness;
 
@@ -89,6 +102,50 @@ TEST_F(DemoSiteTest, PrintingADemoSessionWritesItsInvoicesIntoTheDataFile) {
   }
   EXPECT_EQ(closed, printed);
   EXPECT_EQ(paymentRows, payments.FieldByName(QStringLiteral("N")).AsInteger());
+}
+
+// Last month's EFTS file of the demo site: its EFTS libraries' charges with a credit, an
+// article and loans, the zero charge's library counted as a site, the QSF charge left out.
+TEST_F(DemoSiteTest, DemoWritesLastMonthsEftsFile) {
+  StartDemo(*this);
+  form->SelectProcessType(ProcessType::EFTS());
+  const QString path = TestHome() + QStringLiteral("/efts.txt");
+  ui.fileNames.push_back(path);
+  ui.calls.clear();
+  Find<QPushButton>("GenerateEFTSButton")->click();
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 59);
+  EXPECT_EQ(lines.mid(56), QStringList({"TRANS=5", "TCHRG=65.80", "NOLINES=56"}));
+  EXPECT_EQ(lines.filter(QStringLiteral("RQNO: ")),
+            QStringList({"RQNO: 73003004", "RQNO: 73003015", "RQNO: 73003001", "RQNO: 73003002", "RQNO: 73003003CR"}))
+      << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("YRTI: 2014 Atlas of Tropical Dermatology Second Edition")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("PATR: Dr. Zoë Ångström(3015)")));
+
+  // The new file comes first, above the one the demo's past recorded for the month before.
+  const QAbstractItemModel* grid = Find<QTableView>("EFTSSessionsGrid")->model();
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->index(0, 3).data().toString(), QStringLiteral("3"));
+  EXPECT_EQ(grid->index(0, 4).data().toString(), QStringLiteral("5"));
+  EXPECT_EQ(grid->index(1, 4).data().toString(), QStringLiteral("1"));
+
+  // The demo's EFTS report project lists the same month, the zero charge's library included.
+  const QString reports = TestHome() + QStringLiteral("/demo/Reports");
+  QDir().mkpath(reports);
+  ASSERT_EQ(Admin({QStringLiteral("write-report-projects"), TestHome() + QStringLiteral("/demo/demo.db"), reports}), 0);
+  RecordedOutput output;
+  EFTSReport report(CurrentSession(), output);
+  report.ReportsFolder = reports;
+  const EFTSMonth month = EFTSMonth::Of(FirstOfPreviousMonth(Clock::Today()));
+  report.GenerateEFTSReport(month.BeginDate, month.EndDate);
+  ASSERT_EQ(output.presented.size(), 1) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  const QString html = output.presented[0].html;
+  for (const char* text : {"BAYMED", "HARBOR", "NWMED", "73003015", "3 libraries, 6 charges, ", "65.80 in all"})
+    EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text << "\n" << html.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The main window after a successful start: mode and titles, the side bar from the staff
 // member's access, the first process type, the switch, the status line, the log and closing.
 #include "app/StartupHarness.h"
+#include "efts/EFTSSessions.h"
+#include "platform/Clock.h"
 #include "session/LocalInfo.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
@@ -12,6 +14,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -285,6 +289,9 @@ TEST_F(MainWindowTest, TheSwitchShowsTheEftsPanelOrThePagesWithTheirLocalInfoCol
   EXPECT_TRUE(search->isHidden());
   EXPECT_TRUE(pages->isHidden());
   EXPECT_FALSE(efts->isHidden());
+  // The panel starts on the previous month.
+  EXPECT_EQ(Find<QLineEdit>("EFTSBeginDate")->text(),
+            QLocale().toString(FirstOfPreviousMonth(Clock::Today()), QLocale::ShortFormat));
   EXPECT_EQ(CurrentSession().FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(ProcessType::Lending()));
   for (const char* name : {"dxSideBarBorrowing", "dxSideBarDocumentDelivery", "dxSideBarLending", "dxSideBarEFTS"})
     EXPECT_EQ(Find<QToolButton>(name)->property("imageIndex").toInt(), QByteArray(name) == "dxSideBarEFTS" ? 1 : 0) << name;

@@ -26,7 +26,8 @@ QMessageBox::Icon ToQt(MsgIcon icon) {
 QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
   switch (buttons) {
     case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::Ok: break;
   }
@@ -46,6 +47,7 @@ MsgResult FromQt(int button) {
 MsgResult QtUi::MessageBox(QWidget* owner, const QString& text, const QString& caption,
                            MsgIcon icon, MsgButtons buttons) {
   QMessageBox box(ToQt(icon), caption, text, ToQt(buttons), owner);
+  if (buttons == MsgButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
   return FromQt(box.exec());
 }
 
