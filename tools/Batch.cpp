@@ -16,6 +16,7 @@
 #include "generation/SessionsList.h"
 #include "data/Query.h"
 #include "data/SqlText.h"
+#include "efts/EFTSFile.h"
 #include "tools/CommandOptions.h"
 #include "tools/ConsoleUi.h"
 
@@ -46,6 +47,12 @@ const char kUsage[] =
     "      Runs a catalogue report, given by number or by name, and writes its rows.\n"
     "      Each placeholder of its statement takes the --set answer of its name, else its\n"
     "      default; one with neither stops the command.\n"
+    "\n"
+    "  efts --output FILE [--month YYYY-MM] [--again] [--accept-problems]\n"
+    "      Writes the EFTS upload file of a month (default: the previous month) to FILE and\n"
+    "      records it as the EFTS panel does. A month that already has a file is refused\n"
+    "      unless --again is given; requests the clearing service may reject (no ILL number,\n"
+    "      characters the file cannot hold) stop the command unless --accept-problems is.\n"
     "\n"
     "  Logon options (every command):\n"
     "    --user NAME               the staff member's user name\n"
@@ -329,6 +336,35 @@ int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
   return 0;
 }
 
+int Efts(const QStringList& args, QTextStream& in, QTextStream& out, ConsoleUi& ui) {
+  const ParsedOptions options =
+      ParseOptions(args, kLogonValues + QStringList{QStringLiteral("output"), QStringLiteral("month")},
+                   kLogonFlags + QStringList{QStringLiteral("again"), QStringLiteral("accept-problems")});
+  if (!options.error.isEmpty()) throw UsageProblem{options.error};
+  if (!options.positional.isEmpty()) throw UsageProblem{QStringLiteral("efts takes no PROCESS-TYPE")};
+  const QString output = options.Value(QStringLiteral("output"));
+  if (output.isEmpty()) throw UsageProblem{QStringLiteral("--output is missing")};
+  const QDate today = Clock::Today();
+  QDate begin = QDate(today.year(), today.month(), 1).addMonths(-1);
+  if (!options.Value(QStringLiteral("month")).isEmpty()) {
+    begin = QDate::fromString(options.Value(QStringLiteral("month")) + QStringLiteral("-01"), Qt::ISODate);
+    if (!begin.isValid()) throw UsageProblem{QStringLiteral("--month takes a month as YYYY-MM")};
+  }
+  const QDate end = begin.addMonths(1).addDays(-1);
+  if (end >= today) throw Refused(QStringLiteral("The month %1 is not over yet.").arg(begin.toString(QStringLiteral("yyyy-MM"))));
+
+  BatchLogon logon(options, in);
+  logon.Choose(ProcessType::EFTS());
+  ui.SaveTo(QFileInfo(output).absoluteFilePath());
+  ui.Answer(EFTSFile::QuestionCaption, MsgIcon::Question, QStringLiteral("--again"),
+            options.flags.contains(QStringLiteral("again")));
+  ui.Answer(EFTSFile::QuestionCaption, MsgIcon::Warning, QStringLiteral("--accept-problems"),
+            options.flags.contains(QStringLiteral("accept-problems")));
+  if (!EFTSFile(logon.session()).GenerateEFTSFile(begin, end)) return 1;
+  out << "Wrote " << output << " for " << IsoDay(begin) << " to " << IsoDay(end) << Qt::endl;
+  return 0;
+}
+
 }  // namespace
 
 int RunBatchCommand(const QStringList& arguments, QTextStream& in, QTextStream& out, QTextStream& err) {
@@ -340,6 +376,7 @@ int RunBatchCommand(const QStringList& arguments, QTextStream& in, QTextStream& 
     if (command == QLatin1String("generate")) return Generate(args, in, out);
     if (command == QLatin1String("print")) return Print(args, in, out);
     if (command == QLatin1String("report")) return Report(args, in, out);
+    if (command == QLatin1String("efts")) return Efts(args, in, out, console);
     if (command.isEmpty() || command == QLatin1String("help") || command == QLatin1String("--help")) {
       out << kUsage;
       return command.isEmpty() ? 2 : 0;

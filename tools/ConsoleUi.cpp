@@ -10,8 +10,20 @@ AppError Unanswered(const QString& what) {
 }
 }  // namespace
 
-MsgResult ConsoleUi::MessageBox(QWidget*, const QString& text, const QString& caption, MsgIcon, MsgButtons buttons) {
-  if (buttons != MsgButtons::Ok) throw Unanswered(caption + QStringLiteral(": ") + text);
+void ConsoleUi::Answer(const QString& caption, MsgIcon icon, const QString& option, bool given) {
+  answers_.append({caption, icon, option, given});
+}
+
+MsgResult ConsoleUi::MessageBox(QWidget*, const QString& text, const QString& caption, MsgIcon icon,
+                                MsgButtons buttons) {
+  if (buttons != MsgButtons::Ok) {
+    for (const Answered& answer : answers_) {
+      if (answer.caption != caption || answer.icon != icon) continue;
+      if (answer.given) return MsgResult::Yes;
+      throw AppError(QStringLiteral("%1\nGive %2 to go ahead.").arg(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), answer.option));
+    }
+    throw Unanswered(caption + QStringLiteral(": ") + text);
+  }
   err_ << caption << ": " << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << Qt::endl;
   return MsgResult::Ok;
 }
@@ -21,10 +33,14 @@ std::optional<QString> ConsoleUi::InputBox(const QString& caption, const QString
 }
 
 QString ConsoleUi::SaveFileName(QWidget*, const QString& caption, const QString&, const QString&) {
-  throw Unanswered(caption);
+  if (saveTo_.isEmpty()) throw Unanswered(caption);
+  return saveTo_;
 }
 
-SaveFileChoice ConsoleUi::SaveFileAs(QWidget*, const SaveFileRequest& request) { throw Unanswered(request.caption); }
+SaveFileChoice ConsoleUi::SaveFileAs(QWidget*, const SaveFileRequest& request) {
+  if (saveTo_.isEmpty()) throw Unanswered(request.caption);
+  return {saveTo_, 1};
+}
 
 QString ConsoleUi::OpenFileName(QWidget*, const QString& caption, const QString&, const QString&) {
   throw Unanswered(caption);

@@ -4,12 +4,19 @@
 #include <QTextStream>
 
 // The user interface of the command-line tools. Messages go to the error stream as
-// "{Caption}: {Text}" and are taken as read; nobody is there to answer a question, choose a
-// file or type a value, so those stop the command with the question as its error. A command
-// settles every question beforehand through its own options.
+// "{Caption}: {Text}" and are taken as read. Nobody is there to answer a question, choose a
+// file or type a value: a command settles each question it expects through one of its own
+// options (Answer, SaveTo), and any other question stops the command with the question as its
+// error.
 class ConsoleUi : public Ui {
  public:
   explicit ConsoleUi(QTextStream& err) : err_(err) {}
+
+  // The question with this caption and icon is answered Yes when the option was given;
+  // otherwise it stops the command, naming the option that would have answered it.
+  void Answer(const QString& caption, MsgIcon icon, const QString& option, bool given);
+  // The file that every save dialog chooses.
+  void SaveTo(const QString& fileName) { saveTo_ = fileName; }
 
   MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
                        MsgButtons buttons) override;
@@ -23,7 +30,15 @@ class ConsoleUi : public Ui {
   void ProcessEvents() override {}
 
  private:
+  struct Answered {
+    QString caption;
+    MsgIcon icon;
+    QString option;
+    bool given;
+  };
   QTextStream& err_;
+  QList<Answered> answers_;
+  QString saveTo_;
 };
 
 // Makes a Ui the current one for as long as the scope lasts, then puts back the one before.

@@ -19,7 +19,6 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kFileCaption = QStringLiteral("EFTS File");
 // The longest list of doubtful requests a message shows; the rest are counted.
 constexpr int kProblemsShown = 15;
 
@@ -206,7 +205,7 @@ bool EFTSFile::ConfirmRepeatedMonth(const QDate& BeginDate, const QDate& EndDate
           "If both files are sent, the libraries are charged twice.\r\n\r\n"
           "Write another EFTS file for these dates?")
           .arg(ShortDate(BeginDate), ShortDate(EndDate), QLocale().toString(*written, QLocale::ShortFormat));
-  return CurrentUi().MessageBox(session_.OwnerWindow, text, kFileCaption, MsgIcon::Question,
+  return CurrentUi().MessageBox(session_.OwnerWindow, text, QuestionCaption, MsgIcon::Question,
                                 MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
 }
 
@@ -220,6 +219,6 @@ bool EFTSFile::AcceptProblems(const EFTSCharges& charges) {
   }
   const QString text = QStringLiteral("The EFTS clearing service may reject the file for these requests:\r\n\r\n") +
                        problems.join(kCrLf) + QStringLiteral("\r\n\r\nWrite the EFTS file anyway?");
-  return CurrentUi().MessageBox(session_.OwnerWindow, text, kFileCaption, MsgIcon::Warning,
+  return CurrentUi().MessageBox(session_.OwnerWindow, text, QuestionCaption, MsgIcon::Warning,
                                 MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
 }

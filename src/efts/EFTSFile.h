@@ -69,6 +69,9 @@ class EFTSFile {
 
   static inline const QString StatusText = QStringLiteral("Generating EFTS file...");
   static inline const QString FileDialogCaption = QStringLiteral("EFTS Filename");
+  // The caption of the questions before a file is written: a repeated month (a question box)
+  // and requests the service may reject (a warning box).
+  static inline const QString QuestionCaption = QStringLiteral("EFTS File");
 
  private:
   // The file's name, asked of the user; empty when cancelled.

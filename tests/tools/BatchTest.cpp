@@ -13,6 +13,7 @@
 #include "support/TestEnvironment.h"
 #include "tools/Batch.h"
 #include "tools/Commands.h"
+#include "efts/EFTSFile.h"
 #include "generation/SessionsList.h"
 #include "printing/InvoicePrinter.h"
 
@@ -214,6 +215,42 @@ TEST_F(BatchTest, ReportWritesItsRowsWithTheAnswersGivenAndStopsWithoutOne) {
       Batch({QStringLiteral("report"), QStringLiteral("Borrowing"), QStringLiteral("2"), QStringLiteral("--csv"), file});
   EXPECT_EQ(unanswered.code, 1);
   EXPECT_TRUE(unanswered.err.contains(QStringLiteral("give --set Patron=VALUE"))) << unanswered.err.toStdString();
+}
+
+TEST_F(BatchTest, EftsWritesThePanelsFileAndRefusesARepeatedMonthUnlessAskedAgain) {
+  const QString copy = InHome(QStringLiteral("panel.db"));
+  ASSERT_TRUE(QFile::copy(database_, copy));
+  const QString batchFile = InHome(QStringLiteral("batch.txt"));
+  const Result result = Batch({QStringLiteral("efts"), QStringLiteral("--output"), batchFile});
+  ASSERT_EQ(result.code, 0) << result.err.toStdString();
+  EXPECT_EQ(result.out, QStringLiteral("Wrote %1 for 2026-02-01 to 2026-02-28\n").arg(batchFile));
+
+  // The panel's operation on a copy of the site, the file chosen in its dialog.
+  const QString panelFile = InHome(QStringLiteral("panel.txt"));
+  {
+    const auto db = OpenDatabase(copy);
+    ScriptedUi ui;
+    ui.fileNames.push_back(panelFile);
+    SetCurrentUi(&ui);
+    Session session(*db);
+    session.SessionUsername = QStringLiteral("demo");
+    session.CurrentProcessType = ProcessType::EFTS();
+    EXPECT_TRUE(EFTSFile(session).GenerateEFTSFile(QDate(2026, 2, 1), QDate(2026, 2, 28)));
+    SetCurrentUi(nullptr);
+  }
+  EXPECT_EQ(ReadBytes(batchFile), ReadBytes(panelFile));
+  const auto sessions = [](const QString& path) {
+    return OpenDatabase(path)->Run(QStringLiteral("SELECT COUNT(*) FROM EFTSSessions")).data.rows[0][0].toInt();
+  };
+  EXPECT_EQ(sessions(database_), sessions(copy));
+
+  const QString again = InHome(QStringLiteral("again.txt"));
+  const Result repeated = Batch({QStringLiteral("efts"), QStringLiteral("--output"), again});
+  EXPECT_EQ(repeated.code, 1);
+  EXPECT_TRUE(repeated.err.contains(QStringLiteral("Give --again to go ahead."))) << repeated.err.toStdString();
+  EXPECT_FALSE(QFile::exists(again));
+  EXPECT_EQ(Batch({QStringLiteral("efts"), QStringLiteral("--output"), again, QStringLiteral("--again")}).code, 0);
+  EXPECT_EQ(sessions(database_), sessions(copy) + 1);
 }
 
 TEST_F(BatchTest, APasswordFileOthersMayReadIsRefused) {
