@@ -7,6 +7,46 @@
 #include <limits>
 
 namespace {
+// A signed 128-bit integer in two's complement, with just what exact products need; written
+// out because the compilers the program builds with do not share a 128-bit type.
+struct Wide {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+
+  // The exact product of two signed 64-bit numbers.
+  static Wide Product(std::int64_t a, std::int64_t b) {
+    const bool negative = (a < 0) != (b < 0);
+    const std::uint64_t x = a < 0 ? std::uint64_t(0) - std::uint64_t(a) : std::uint64_t(a);
+    const std::uint64_t y = b < 0 ? std::uint64_t(0) - std::uint64_t(b) : std::uint64_t(b);
+    const std::uint64_t x0 = x & 0xffffffffu, x1 = x >> 32, y0 = y & 0xffffffffu, y1 = y >> 32;
+    const std::uint64_t p00 = x0 * y0, p01 = x0 * y1, p10 = x1 * y0, p11 = x1 * y1;
+    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    const Wide product{p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xffffffffu)};
+    return negative ? -product : product;
+  }
+  bool IsNegative() const { return (high >> 63) != 0; }
+  Wide operator-() const {
+    const Wide inverted{~high, ~low};
+    return inverted + Wide{0, 1};
+  }
+  Wide operator+(const Wide& other) const {
+    const std::uint64_t sum = low + other.low;
+    return {high + other.high + (sum < low ? 1 : 0), sum};
+  }
+  // Long division of a non-negative value by a divisor below 2^32, 32 bits at a time.
+  Wide DividedBy(std::uint64_t divisor, std::uint64_t& remainder) const {
+    const std::uint64_t limbs[4] = {high >> 32, high & 0xffffffffu, low >> 32, low & 0xffffffffu};
+    std::uint64_t quotient[4] = {};
+    remainder = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t current = (remainder << 32) | limbs[i];
+      quotient[i] = current / divisor;
+      remainder = current % divisor;
+    }
+    return {(quotient[0] << 32) | quotient[1], (quotient[2] << 32) | quotient[3]};
+  }
+};
+
 // Rounds units of ten-thousandths to whole hundredths, halves to even; result in hundredths.
 std::int64_t ToHundredthsHalfEven(std::int64_t units) {
   const std::int64_t quotient = units / 100;
@@ -30,17 +70,17 @@ QString DigitsWithPoint(std::int64_t hundredths, QChar point) {
 Money Money::SumOfProducts(std::initializer_list<Factors> products, Money addend) {
   // Each product of two ten-thousandth counts is in units of 1e-8; 128 bits hold any sum of
   // a few of them exactly, so rounding happens once, at the end.
-  constexpr __int128 kProductScale = kScale;
-  __int128 total = static_cast<__int128>(addend.units_) * kProductScale;
-  for (const auto& [left, right] : products) total += static_cast<__int128>(left.units_) * right.units_;
-  __int128 quotient = total / kProductScale;
-  const __int128 remainder = total % kProductScale;  // same sign as total
-  const __int128 magnitude = remainder < 0 ? -remainder : remainder;
-  if (magnitude * 2 > kProductScale || (magnitude * 2 == kProductScale && quotient % 2 != 0))
-    quotient += total < 0 ? -1 : 1;
-  if (quotient > std::numeric_limits<std::int64_t>::max() || quotient < std::numeric_limits<std::int64_t>::min())
+  Wide total = Wide::Product(addend.units_, kScale);
+  for (const auto& [left, right] : products) total = total + Wide::Product(left.units_, right.units_);
+  const bool negative = total.IsNegative();
+  constexpr auto scale = static_cast<std::uint64_t>(kScale);
+  std::uint64_t remainder = 0;
+  Wide quotient = (negative ? -total : total).DividedBy(scale, remainder);
+  if (remainder * 2 > scale || (remainder * 2 == scale && (quotient.low & 1) != 0)) quotient = quotient + Wide{0, 1};
+  if (quotient.high != 0 || quotient.low > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
     throw AppError(QStringLiteral("The amount is too large to be calculated exactly."));
-  return Money(static_cast<std::int64_t>(quotient));
+  const auto units = static_cast<std::int64_t>(quotient.low);
+  return Money(negative ? -units : units);
 }
 
 Money Money::SumOfProducts(std::initializer_list<Factors> products) { return SumOfProducts(products, Money()); }

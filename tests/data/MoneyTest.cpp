@@ -96,6 +96,9 @@ TEST(Money, SumOfProductsRoundsOnceHalfToEven) {
       {M("0.0001"), M("0.5"), M("0.0001"), M("0.5"), Money(), "0.0001"},  // two halves add before rounding
       {M("-2.5"), M("0.0003"), Money(), Money(), Money(), "-0.0008"},
       {M("10"), M("0.25"), M("40"), M("0.15"), M("2"), "10.5"},  // 10 pages at .25, 40 at .15, base fee 2
+      // Products beyond 64 bits on the way, within range at the end.
+      {M("900000000000000"), M("0.5"), Money(), Money(), Money(), "450000000000000"},
+      {M("-900000000000000"), M("0.9999"), M("0.0001"), M("0.5"), Money(), "-899910000000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -12,7 +12,7 @@ QString OwnerName(QWidget* owner) {
 
 MsgResult ScriptedUi::MessageBox(QWidget* owner, const QString& text, const QString& caption,
                                  MsgIcon icon, MsgButtons buttons) {
-  calls.append({QStringLiteral("MessageBox"), OwnerName(owner), text, caption, icon, buttons});
+  calls.append({QStringLiteral("MessageBox"), OwnerName(owner), text, caption, icon, buttons, {}});
   if (!answers.empty()) {
     const MsgResult answer = answers.front();
     answers.pop_front();
@@ -50,7 +50,7 @@ QString ScriptedUi::OpenFileName(QWidget* owner, const QString& caption, const Q
 }
 
 QString ScriptedUi::NextFileName(const QString& kind, QWidget* owner, const QString& caption, const QString& folder) {
-  calls.append({kind, OwnerName(owner), folder, caption});
+  calls.append({kind, OwnerName(owner), folder, caption, MsgIcon::None, MsgButtons::Ok, {}});
   if (fileNames.empty()) return {};
   QString name = fileNames.front();
   fileNames.pop_front();
@@ -58,12 +58,12 @@ QString ScriptedUi::NextFileName(const QString& kind, QWidget* owner, const QStr
 }
 
 bool ScriptedUi::OpenDocument(const QString& path) {
-  calls.append({QStringLiteral("OpenDocument"), {}, path, {}});
+  calls.append({QStringLiteral("OpenDocument"), {}, path, {}, MsgIcon::None, MsgButtons::Ok, {}});
   return openDocumentSucceeds;
 }
 
 void ScriptedUi::PrinterSetup(QWidget* owner) {
-  calls.append({QStringLiteral("PrinterSetup"), OwnerName(owner), {}, {}});
+  calls.append({QStringLiteral("PrinterSetup"), OwnerName(owner), {}, {}, MsgIcon::None, MsgButtons::Ok, {}});
 }
 
 void ScriptedUi::ProcessEvents() {
