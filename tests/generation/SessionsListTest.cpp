@@ -132,7 +132,11 @@ TEST_F(SessionsListTest, TwoRunsOverOnePeriodAreTwoSessionsListingTheInvoicesOfB
   // In TEST mode both runs keep their request links (a live run moves the request's link).
   session.SetBillingMode(QStringLiteral("TEST"));
   ArrangeTwoSessions();
-  GenerateOn(Day(3, 5), Day(2, 1), Day(2, 28));  // February once more, four days later
+  // February once more, four days later, as a database written before runs checked their
+  // period again may hold it: the run sees no February session while it is hidden.
+  db.Exec("UPDATE TestModeInvoiceSessions SET ProcessType = N'Hidden' WHERE EndDate >= '2026-02-01'");
+  GenerateOn(Day(3, 5), Day(2, 1), Day(2, 28));
+  db.Exec("UPDATE TestModeInvoiceSessions SET ProcessType = N'Borrowing' WHERE ProcessType = N'Hidden'");
   list.LoadGeneratedEntries();
   ASSERT_EQ(list.MainEntryList.size(), 3);
   QList<QDate> generated;
