@@ -2,8 +2,11 @@
 
 #include "session/InvoiceStatus.h"
 #include "session/Session.h"
+#include "data/Error.h"
 #include "data/Query.h"
+#include "data/SqlText.h"
 #include "data/Transaction.h"
+#include "generation/BillingPeriod.h"
 #include "generation/GenerationRun.h"
 #include "generation/GenerationSql.h"
 #include "session/StatusScope.h"
@@ -241,9 +244,13 @@ void SessionsList::DeleteEntry(TListEntry& entry) {
   // All of the session or nothing: one transaction, which also keeps a generation run on
   // another workstation from numbering while the numbers go away.
   Transaction transaction(session_.Connection, GenerationRun::NumberingLock);
+  RefuseNewerSession(entry);
   Query invoices(session_.Connection);
   invoices.SQL.Add(entry.Query);
   invoices.Open();
+  for (invoices.First(); !invoices.Eof(); invoices.Next())
+    RefuseTouchedInvoice(invoices.FieldByName(QStringLiteral("Invoice")).AsString(),
+                         invoices.FieldByName(QStringLiteral("Status")).AsString());
   const TableNames& tables = session_.Tables;
   const bool live = GenerationSql::IsLiveMode(session_);
   const int rows = invoices.RecordCount();
@@ -269,6 +276,43 @@ void SessionsList::DeleteEntry(TListEntry& entry) {
   }
   invoices.Close();
   transaction.Commit();
+}
+
+namespace {
+ChangedMeanwhileError NotDeleted(const QString& reason) {
+  return ChangedMeanwhileError(QStringLiteral("The generated invoices were not deleted: %1.\r\n\r\n"
+                                              "The list now shows the generated sessions as they are.")
+                                   .arg(reason));
+}
+}  // namespace
+
+// The list may be older than the last run of another workstation: deleting a session that is
+// no longer the newest would leave its charges before the next session's period, in no
+// period at all.
+void SessionsList::RefuseNewerSession(const TListEntry& entry) {
+  const std::optional<QDate> lastEnd = BillingPeriod(session_).LastSessionEndDate();
+  if (lastEnd && entry.EndDate < *lastEnd)
+    throw NotDeleted(QStringLiteral("another workstation has generated newer invoices since this list was read"));
+}
+
+// An invoice that has been paid, given an added item or otherwise changed since the list was
+// read holds work that deleting it would lose.
+void SessionsList::RefuseTouchedInvoice(const QString& invoice, const QString& status) {
+  const TableNames& tables = session_.Tables;
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("SELECT"));
+  q.SQL.Add(QStringLiteral(" (SELECT COUNT(*) FROM %1 WHERE InvoiceNumber = %2) AS Payments, ")
+                .arg(tables.InvoicePaymentsTable, invoice));
+  q.SQL.Add(QStringLiteral(" (SELECT COUNT(*) FROM %1 WHERE InvoiceNumber = %2 AND DetailType <> N'%3') AS AddedItems")
+                .arg(tables.InvoiceDetailsTable, invoice, InvoiceItemType::Transaction));
+  q.Open();
+  const bool paid = q.FieldByName(QStringLiteral("Payments")).AsInteger() > 0;
+  const bool itemAdded = q.FieldByName(QStringLiteral("AddedItems")).AsInteger() > 0;
+  q.Close();
+  if (paid) throw NotDeleted(QStringLiteral("invoice %1 has a payment").arg(invoice));
+  if (itemAdded) throw NotDeleted(QStringLiteral("invoice %1 has an added item").arg(invoice));
+  if (status != InvoiceStatus::Generated)
+    throw NotDeleted(QStringLiteral("invoice %1 is now \"%2\"").arg(invoice, status));
 }
 
 bool SessionsList::RemoveDeletedEntry(const ListEntryPtr& entry) {
