@@ -100,7 +100,7 @@ TCurrentEntry BillingPeriod::GetPendingInvoices(const QDate& begin, const QDate&
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("EFTSActive")))
       q.SQL.Add(QStringLiteral(" AND ISNULL(l.EFTS, N'No') <> N'Yes'"));
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
-      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(session_.SessionNVTGC));
+      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
     q.SQL.Add(QStringLiteral("GROUP BY"));
     q.SQL.Add(QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber"));
   } else {

@@ -136,7 +136,7 @@ void GenerationRun::BuildSelection(Query& q, const QDate& BeginDate, const QDate
       q.SQL.Add(QStringLiteral(" AND ISNULL(l.EFTS, 'No') <> N'Yes'"));
     // On a shared server a lending request carries its site's code as user name.
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
-      q.SQL.Add(QStringLiteral(" AND t.Username = '%1'").arg(session_.SessionNVTGC));
+      q.SQL.Add(QStringLiteral(" AND t.Username = '%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
     q.SQL.Add(QStringLiteral("ORDER BY"));
     q.SQL.Add(QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber, t.TransactionNumber"));
   } else {
@@ -246,7 +246,7 @@ void GenerationRun::AddInvoiceSession(const InvoiceHeader& header) {
                            "BalanceDue) values (")
                 .arg(session_.Tables.InvoiceSessionsTable));
   // Put together in one pass, so that no value is read as a placeholder.
-  q.SQL.Add(InvNo + QStringLiteral(",N'") + session_.SessionNVTGC + QStringLiteral("',N'") +
+  q.SQL.Add(InvNo + QStringLiteral(",N'") + FixSingleQuotes(session_.SessionNVTGC) + QStringLiteral("',N'") +
             session_.CurrentProcessType.Word() + QStringLiteral("',N'Varnel', GETDATE(), N'") +
             ReplaceSingleQuotes(header.CustomerName) + QStringLiteral("', N'") +
             ReplaceSingleQuotes(header.CustomerSymbol) + QStringLiteral("', N'") +
@@ -319,7 +319,7 @@ Dataset GenerationRun::LoadGeneratedInvoices(const QDate& BeginDate, const QDate
   if (lending) {
     q.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
-      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(session_.SessionNVTGC));
+      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
     q.SQL.Add(QStringLiteral(" AND i.ProcessType = N'Lending'"));
   } else {
     q.SQL.Add(QStringLiteral(" AND t.ProcessType = N'%1'").arg(processType));

@@ -41,7 +41,7 @@ void SessionsList::LoadGeneratedEntries() {
   q.SQL.Add(QStringLiteral(" %1").arg(session_.Tables.InvoiceSessionsTable));
   q.SQL.Add(QStringLiteral("WHERE"));
   q.SQL.Add(QStringLiteral(" ProcessType = N'%1' ").arg(session_.CurrentProcessType.Word()));
-  if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(session_.SessionNVTGC));
+  if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
   q.SQL.Add(QStringLiteral("ORDER BY"));
   q.SQL.Add(QStringLiteral(" EndDate, GeneratedY, GeneratedM, GeneratedD"));
   q.Open();
@@ -87,7 +87,7 @@ QString SessionsList::EntryStatement(const TListEntry& entry) {
     sql.Add(QStringLiteral("WHERE"));
     sql.Add(QStringLiteral(" t.ProcessType = N'Lending'"));
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
-      sql.Add(QStringLiteral(" AND t.Username = N'%1'").arg(session_.SessionNVTGC));
+      sql.Add(QStringLiteral(" AND t.Username = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
     sql.Add(QStringLiteral(" AND i.ProcessType = N'Lending'"));
     sql.Add(QStringLiteral(" AND i.BeginDate >= %1").arg(Day(session_, entry.BeginDate)));
     sql.Add(QStringLiteral(" AND i.EndDate < %1").arg(Day(session_, entry.EndDate.addDays(1))));

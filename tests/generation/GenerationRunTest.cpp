@@ -4,6 +4,7 @@
 #include "GenerationFixture.h"
 #include "data/Error.h"
 #include "generation/BillingPeriod.h"
+#include "generation/SessionsList.h"
 
 #include <atomic>
 #include <mutex>
@@ -281,6 +282,39 @@ TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
   EXPECT_EQ(Count("InvoiceSessions"), 2);
 }
 
+// A site code with an apostrophe (from the logon settings file) goes into every statement
+// quoted like any other value: the site's keys, period, run and sessions list all work.
+TEST_F(GenerationRunTest, ASiteCodeWithAnApostropheIsQuoted) {
+  session.CurrentProcessType = ProcessType::Lending();
+  session.SharedServer = true;
+  session.SessionNVTGC = QStringLiteral("ST'MARY");
+  db.Exec("UPDATE Customization SET NVTGC = N'ST''MARY'");
+  db.Exec("UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'SharedServerSupport'");
+  AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
+  AddLendingCharge(301, QStringLiteral("ABC"), 1, QStringLiteral("8"), Day(3, 2), QString(""), "ST''MARY");
+  AddLendingCharge(302, QStringLiteral("ABC"), 1, QStringLiteral("9"), Day(3, 2), QString(""), "LAW");
+
+  BillingPeriod period(session);
+  EXPECT_EQ(period.GetPendingInvoices(Day(3, 1), Day(3, 9)).InvoicesPending, 1);
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT NVTGC, TotalAmount FROM InvoiceSessions"), QStringList({"ST'MARY|8"}));
+  SessionsList list(session);
+  list.LoadGeneratedEntries();
+  ASSERT_EQ(list.MainEntryList.size(), 1);
+  list.LoadEntryDetails(*list.MainEntryList[0]);
+  EXPECT_EQ(list.MainEntryList[0]->InvoicesGenerated, 1);
+  EXPECT_EQ(period.GetLastEndDate(), Day(3, 9));
+  EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(GenerationRunTest, CustomerNamesAreWrittenAsStored) {
+  AddPatron(QStringLiteral("o\"neil"), QStringLiteral("O'Neil \"Jr\""), QStringLiteral("`Pat`"));
+  AddPatronCharge(101, QStringLiteral("o\"neil"), 1, QStringLiteral("5"), Day(3, 1));
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT CustomerName, CustomerSymbol FROM InvoiceSessions"),
+            QStringList({"O'Neil \"Jr\", `Pat`|o\"neil"}));
+}
+
 // An invoice's total is the sum of the items the run wrote for it: a charge of the request
 // billed outside the period, and a lending charge settled through QSF, are no items and no
 // part of the total.
@@ -395,7 +429,7 @@ TEST_F(GenerationRunTest, UpdateTransactionsWritesTextAndNumbers) {
   AddPatronCharge(101, QStringLiteral("ann"), 1, QStringLiteral("1"), Day(3, 1));
   UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("LoanTitle"), QStringLiteral("Ann's \"book\""));
   UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("Pages"), QStringLiteral("42"));
-  EXPECT_EQ(Rows("SELECT LoanTitle, Pages FROM Transactions"), QStringList({"Ann's 'book'|42"}));
+  EXPECT_EQ(Rows("SELECT LoanTitle, Pages FROM Transactions"), QStringList({"Ann's \"book\"|42"}));
 
   // The fee columns take bare numbers: empty is 0, anything but a number is refused.
   for (const auto& [value, stored] : {std::pair{"2.5", "2.5"}, std::pair{"", "0"}, std::pair{"-1", "-1"}}) {
