@@ -225,6 +225,30 @@ TEST_F(LedgerTest, AddedItemsNeverShareANumberWithARequestItem) {
   EXPECT_EQ(db.Scalar("SELECT GROUP_CONCAT(ItemAmount) FROM InvoiceDetails WHERE DetailNumber = 1"), "10,5");
 }
 
+// An amount, or a total, that the database would not give back exactly is refused and the
+// invoice is left as it was.
+TEST_F(LedgerTest, AmountsBeyondWhatTheDatabaseKeepsAreRefused) {
+  CreateInvoice(kInvoice, {{7, "60"}});
+  ledger.AddInvoiceDetail(kInv, "Fee", Amount("99999999939.9999"), "", "");
+  EXPECT_EQ(Invoice(kInvoice).TotalAmount, Amount("99999999999.9999"));
+  const QString before = Snapshot(kInvoice);
+  const std::function<void(InvoiceLedger&)> refused[] = {
+      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", Amount("0.0001"), "", ""); },
+      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", Amount("123456789012.3456"), "", ""); },
+      [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "1", Amount("99999999940")); },
+      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Amount("-1"), "Refund", "", ""); },
+  };
+  for (const auto& call : refused) {
+    try {
+      call(ledger);
+      ADD_FAILURE() << "accepted";
+    } catch (const AppError& error) {
+      EXPECT_TRUE(error.Message().contains("has more digits than the database stores exactly")) << error.what();
+    }
+  }
+  EXPECT_EQ(Snapshot(kInvoice), before);
+}
+
 TEST_F(LedgerTest, PaymentsAndVoidsShareOneNumberSequence) {
   CreateInvoice(kInvoice, {{7, "80"}});
   ledger.AddInvoicePayment(kInv, Money::FromWhole(25), "Check", "CHK-77", "Paid at the desk");
