@@ -501,7 +501,8 @@ void TMainForm::dxSideBar1ChangeSelectedItem(QToolButton* item) {
   // A generation run or a deletion lets the window handle clicks between its steps and reads
   // the current process type as it goes; switching now would carry the rest of it over to
   // another process type. The selection goes back to the type being worked on.
-  if (session.IsGeneratingInvoices || session.IsDeletingInvoices) {
+  // Likewise while a process-type switch is still loading its pages.
+  if (session.IsGeneratingInvoices || session.IsDeletingInvoices || FChangingProcessType) {
     const QSignalBlocker quiet(FProcessTypeLinks);
     if (QToolButton* current = SideBarItem(session.CurrentProcessType))
       current->setChecked(true);
@@ -520,6 +521,9 @@ void TMainForm::MarkSelectedProcessType() {
 
 void TMainForm::ChangeProcessType(ProcessType processType) {
   Session& session = CurrentSession();
+  // A switch never starts inside another: the window would end with parts of both.
+  if (FChangingProcessType) return;
+  const FlagScope changing(FChangingProcessType);
   const QString displayName = processType.DisplayName();
 
   QString title = FTitleBase + displayName;

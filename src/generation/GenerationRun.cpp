@@ -53,14 +53,12 @@ bool OpensNewInvoice(const Customer& row, const Customer& open, bool lending) {
 // Marks the run as going for as long as it goes, however it ends.
 class RunEnd {
  public:
-  explicit RunEnd(Session& session) : session_(session) { session_.IsGeneratingInvoices = true; }
-  ~RunEnd() {
-    session_.IsGeneratingInvoices = false;
-    session_.FLog.Info(QStringLiteral("Completed Invoice Generation"));
-  }
+  explicit RunEnd(Session& session) : session_(session), generating_(session.IsGeneratingInvoices) {}
+  ~RunEnd() { session_.FLog.Info(QStringLiteral("Completed Invoice Generation")); }
 
  private:
   Session& session_;
+  FlagScope generating_;
 };
 }  // namespace
 

@@ -232,13 +232,8 @@ ListEntryPtr SessionsList::AddGeneratedSession(const QDate& BeginDate, const QDa
 }
 
 void SessionsList::DeleteEntry(TListEntry& entry) {
-  struct DeletionEnd {
-    Session& session;
-    ~DeletionEnd() { session.IsDeletingInvoices = false; }
-  };
   if (!entry.Loaded) LoadEntryDetails(entry);
-  session_.IsDeletingInvoices = true;
-  DeletionEnd deletionEnd{session_};
+  const FlagScope deleting(session_.IsDeletingInvoices);
   const StatusScope status(session_, QStringLiteral("Deleting invoices..."));
 
   // All of the session or nothing: one transaction, which also keeps a generation run on

@@ -173,6 +173,9 @@ void GenerationPages::EntryDetailCurrentGenerateButtonClick() {
   if (CurrentUi().MessageBox(session_.OwnerWindow, question, QStringLiteral("Confirm Invoice Generation"),
                              MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
     return;
+  // From here to the end the side bar keeps still: the status texts of the run and of the
+  // refresh after it let clicks through, and a switch now would mix two process types.
+  const FlagScope generating(session_.IsGeneratingInvoices);
   bool generated = false;
   try {
     generated = run_.GenerateInvoices(begin, end);
@@ -319,6 +322,7 @@ void GenerationPages::DeleteButtonClick(TEntryDetail* frame) {
                              QStringLiteral("Confirm Generated Invoices Deletion"), MsgIcon::Question,
                              MsgButtons::YesNo) != MsgResult::Yes)
     return;
+  const FlagScope deleting(session_.IsDeletingInvoices);
   // A failed deletion deleted nothing: its error ends the command and the session stays listed.
   try {
     sessions_.DeleteEntry(*entry);
