@@ -9,6 +9,7 @@
 #include "generation/BillingPeriod.h"
 #include "generation/GenerationRun.h"
 #include "generation/GenerationSql.h"
+#include "invoices/Ledger.h"
 #include "session/StatusScope.h"
 #include "platform/Clock.h"
 
@@ -243,9 +244,14 @@ void SessionsList::DeleteEntry(TListEntry& entry) {
   Query invoices(session_.Connection);
   invoices.SQL.Add(entry.Query);
   invoices.Open();
-  for (invoices.First(); !invoices.Eof(); invoices.Next())
-    RefuseTouchedInvoice(invoices.FieldByName(QStringLiteral("Invoice")).AsString(),
-                         invoices.FieldByName(QStringLiteral("Status")).AsString());
+  for (invoices.First(); !invoices.Eof(); invoices.Next()) {
+    const QString invoice = invoices.FieldByName(QStringLiteral("Invoice")).AsString();
+    // Each invoice's lock, held to the end of the deletion: a payment or item another
+    // workstation is adding now is either in before the check or finds the invoice gone.
+    Transaction invoiceLock(session_.Connection, InvoiceLedger::InvoiceLock(invoice));
+    RefuseTouchedInvoice(invoice, invoices.FieldByName(QStringLiteral("Status")).AsString());
+    invoiceLock.Commit();
+  }
   const TableNames& tables = session_.Tables;
   const bool live = GenerationSql::IsLiveMode(session_);
   const int rows = invoices.RecordCount();

@@ -68,7 +68,7 @@ void SetStatement(Query& q, const QStringList& lines) {
 InvoiceLedger::InvoiceLedger(Session& session) : session_(session) {}
 
 void InvoiceLedger::InInvoiceTransaction(const QString& invoice, const std::function<void()>& work) {
-  Transaction transaction(session_.Connection, QStringLiteral("Tallyvex.Invoice.") + invoice);
+  Transaction transaction(session_.Connection, InvoiceLock(invoice));
   // An operation of its own acts on an invoice that exists. Inside an outer transaction (the
   // generation run, which adds the items before it writes the invoice's row) the outer
   // operation answers for it.

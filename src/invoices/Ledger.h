@@ -66,6 +66,11 @@ class InvoiceLedger {
   void VoidInvoicePayment(const QString& InvNo, const QString& OriginalPaymentNumber, Money OriginalPaymentAmount,
                           const QString& PaymentNotes);
 
+  // The lock an operation on one invoice holds for its transaction (on SQL Server; the
+  // embedded database lets one writer in at a time anyway). Others that must not overlap an
+  // operation on that invoice, such as deleting it, take the same lock.
+  static QString InvoiceLock(const QString& invoice) { return QStringLiteral("Tallyvex.Invoice.") + invoice; }
+
   // A payment can be voided while its amount is positive, neither its method nor its reference
   // is "VOID" (in any letter case) and its notes do not begin with "(VOID)".
   static bool IsVoidablePayment(Money amount, const QString& method, const QString& reference, const QString& notes);
