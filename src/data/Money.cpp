@@ -12,8 +12,9 @@ namespace {
 }
 
 QString TooManyDigits(const QString& what, const QString& text) {
-  return QStringLiteral("The %1 %2 has more digits than the database stores exactly; amounts up to "
-                        "99999999999.9999 are kept.")
+  return QStringLiteral(
+             "The %1 %2 has more digits than the database stores exactly; amounts up to "
+             "99999999999.9999 are kept.")
       .arg(what, text);
 }
 

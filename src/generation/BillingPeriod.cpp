@@ -29,7 +29,8 @@ std::optional<QDate> BillingPeriod::LastSessionEndDate() {
   q.SQL.Add(session_.Tables.InvoiceSessionsTable);
   q.SQL.Add(QStringLiteral("WHERE"));
   q.SQL.Add(QStringLiteral(" ProcessType = N'%1'").arg(session_.CurrentProcessType.Word()));
-  if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1' ").arg(FixSingleQuotes(session_.SessionNVTGC)));
+  if (session_.SharedServer)
+    q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1' ").arg(FixSingleQuotes(session_.SessionNVTGC)));
   q.SQL.Add(QStringLiteral("HAVING"));
   q.SQL.Add(QStringLiteral(" NOT MAX(EndDate) IS NULL"));
   q.Open();

@@ -89,10 +89,10 @@ bool GenerationRun::GenerateInvoices(const QDate& BeginDate, const QDate& EndDat
     session_.FLog.Error(error.Message());
     transaction.reset();  // rolls the run back before the user is told
     // The reason lets staff mend the data (a charge without an amount, say) instead of retrying.
-    CurrentUi().MessageBox(session_.OwnerWindow,
-                           QStringLiteral("There was an error generating invoices. Please try again.\r\n\r\n") +
-                               error.Message(),
-                           QStringLiteral("Invoice Generation Error"), MsgIcon::Error);
+    CurrentUi().MessageBox(
+        session_.OwnerWindow,
+        QStringLiteral("There was an error generating invoices. Please try again.\r\n\r\n") + error.Message(),
+        QStringLiteral("Invoice Generation Error"), MsgIcon::Error);
     return false;
   }
 }
@@ -105,8 +105,9 @@ void GenerationRun::RefuseCoveredPeriod(const QDate& BeginDate, const QDate& End
   if (!lastEnd || *lastEnd < BeginDate) return;
   const QLocale locale;
   throw ChangedMeanwhileError(
-      QStringLiteral("The invoices from %1 to %2 were not generated: another workstation has generated invoices "
-                     "for this period in the meantime (up to %3).\r\n\r\nThe pages now show the current billing period.")
+      QStringLiteral(
+          "The invoices from %1 to %2 were not generated: another workstation has generated invoices "
+          "for this period in the meantime (up to %3).\r\n\r\nThe pages now show the current billing period.")
           .arg(locale.toString(BeginDate, QLocale::ShortFormat), locale.toString(EndDate, QLocale::ShortFormat),
                locale.toString(*lastEnd, QLocale::ShortFormat)));
 }

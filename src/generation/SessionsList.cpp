@@ -42,7 +42,8 @@ void SessionsList::LoadGeneratedEntries() {
   q.SQL.Add(QStringLiteral(" %1").arg(session_.Tables.InvoiceSessionsTable));
   q.SQL.Add(QStringLiteral("WHERE"));
   q.SQL.Add(QStringLiteral(" ProcessType = N'%1' ").arg(session_.CurrentProcessType.Word()));
-  if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
+  if (session_.SharedServer)
+    q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
   q.SQL.Add(QStringLiteral("ORDER BY"));
   q.SQL.Add(QStringLiteral(" EndDate, GeneratedY, GeneratedM, GeneratedD"));
   q.Open();

@@ -221,7 +221,8 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
                         QStringLiteral(" DetailType = N'%1', ").arg(FixSingleQuotes(DetailType)),
                         QStringLiteral(" ItemAmount = %1, ").arg(amount.ToSqlText()),
                         QStringLiteral(" Citation = N'%1', ").arg(FixSingleQuotes(Note)),
-                        QStringLiteral(" ILLNumber = N'%1' ").arg(FixSingleQuotes(ILLNumber)), QStringLiteral("WHERE")} +
+                        QStringLiteral(" ILLNumber = N'%1' ").arg(FixSingleQuotes(ILLNumber)),
+                        QStringLiteral("WHERE")} +
             ItemCondition(invoice, detail, item));
     WriteTracking(invoice, QString(), QStringLiteral("Item %1 updated").arg(detail));
   });
@@ -420,8 +421,7 @@ void InvoiceLedger::WriteTotals(const QString& invoice, const Totals& totals) {
   WriteSessionColumn(invoice, QStringLiteral("TotalAmount"), totals.TotalAmount.ToSqlText());
 }
 
-void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& detail, const Item& item,
-                                     Money newAmount) {
+void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& detail, const Item& item, Money newAmount) {
   const Money oldAmount = item.amount;
   session_.FLog.Debug(QStringLiteral("Updating InvoiceDetails [InvNo: %1 / Detail: %2] ItemAmount: %3")
                           .arg(invoice, detail, newAmount.ToSqlText()));

@@ -292,9 +292,10 @@ TEST_F(MainWindowTest, ASideBarClickDuringASwitchOrARunIsIgnored) {
                      .arg(number)
                      .arg(QString::fromLatin1(processType)));
   site.db.Exec("INSERT INTO LenderAddresses (LenderString, AddressNumber, LibraryName) VALUES (N'ABC', 1, N'Abbey')");
-  site.db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate, Processed) VALUES "
-                              "(1, 1, 5, '%1', N''), (2, 0, 7, '%1', N'')")
-                   .arg(billed.toString(Qt::ISODate)));
+  site.db.Exec(
+      QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate, Processed) VALUES "
+                     "(1, 1, 5, '%1', N''), (2, 0, 7, '%1', N'')")
+          .arg(billed.toString(Qt::ISODate)));
   Start();
   form->show();
   Session& session = CurrentSession();

@@ -121,9 +121,8 @@ TEST(Money, ArithmeticAndStoredAmountsAreChecked) {
     bool stored;
   };
   const Case cases[] = {
-      {"99999999999.9999", true},    {"-99999999999.9999", true}, {"12345678901.2345", true},
-      {"100000000000", false},       {"123456789012.3456", false}, {"-100000000000", false},
-      {"900000000000000", false},
+      {"99999999999.9999", true},   {"-99999999999.9999", true}, {"12345678901.2345", true}, {"100000000000", false},
+      {"123456789012.3456", false}, {"-100000000000", false},    {"900000000000000", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -139,9 +138,10 @@ TEST(Money, ArithmeticAndStoredAmountsAreChecked) {
       Money::ParseChecked(QString::fromLatin1(c.text), "item amount");
       ADD_FAILURE() << "accepted";
     } catch (const AppError& error) {
-      EXPECT_EQ(error.Message(), QStringLiteral("The item amount '%1' has more digits than the database stores exactly; "
-                                                "amounts up to 99999999999.9999 are kept.")
-                                     .arg(QString::fromLatin1(c.text)));
+      EXPECT_EQ(error.Message(),
+                QStringLiteral("The item amount '%1' has more digits than the database stores exactly; "
+                               "amounts up to 99999999999.9999 are kept.")
+                    .arg(QString::fromLatin1(c.text)));
     }
   }
 }

@@ -194,13 +194,15 @@ TEST_F(GenerationPagesTest, WorkOvertakenByAnotherWorkstationIsRefusedAndThePage
   ASSERT_EQ(ui.MessageBoxes().size(), 2);
   EXPECT_EQ(ui.MessageBoxes()[1].caption, QStringLiteral("Invoice Generation"));
   EXPECT_EQ(ui.MessageBoxes()[1].icon, MsgIcon::Warning);
-  EXPECT_TRUE(ui.MessageBoxes()[1].text.startsWith(QStringLiteral("The invoices from 3/1/26 to 3/9/26 were not generated")));
+  EXPECT_TRUE(
+      ui.MessageBoxes()[1].text.startsWith(QStringLiteral("The invoices from 3/1/26 to 3/9/26 were not generated")));
   EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 3/1/26 -3/9/26"));
   EXPECT_EQ(Current()->Info3->text(), QStringLiteral("0"));  // nothing left pending
   EXPECT_FALSE(session.IsGeneratingInvoices);
 
   // The frames still offer the deletion of February's session, which is no longer the newest.
-  other.ledger.AddInvoicePayment(QStringLiteral("4"), Money::FromWhole(1), QStringLiteral("Cash"), QString(), QString());
+  other.ledger.AddInvoicePayment(QStringLiteral("4"), Money::FromWhole(1), QStringLiteral("Cash"), QString(),
+                                 QString());
   ui.calls.clear();
   pages->ProcessTypeChanged();
   pages->EntryDetail1->ListEntry->CanBeDeleted = true;  // as a list read before the payment shows it

@@ -239,13 +239,14 @@ TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
        "BEGIN SELECT RAISE(ABORT, 'link refused'); END",
        "TEST", "link refused"},
       {"a placeholder naming no column",
-       "UPDATE Customization SET Value = N'<#LoanTitle> <#NoSuchColumn>' WHERE CustKey = N'BillingItemPrintDetailsBorrowing'",
+       "UPDATE Customization SET Value = N'<#LoanTitle> <#NoSuchColumn>' WHERE CustKey = "
+       "N'BillingItemPrintDetailsBorrowing'",
        "LIVE", "NoSuchColumn"},
       {"a placeholder without its closing >",
-       "UPDATE Customization SET Value = N'<#LoanTitle> <#ILLNumber' WHERE CustKey = N'BillingItemPrintDetailsBorrowing'",
+       "UPDATE Customization SET Value = N'<#LoanTitle> <#ILLNumber' WHERE CustKey = "
+       "N'BillingItemPrintDetailsBorrowing'",
        "LIVE", "<#ILLNumber"},
-      {"a borrowing charge without amount",
-       "UPDATE Billing SET Amount = NULL WHERE TransactionNumber = 103", "LIVE",
+      {"a borrowing charge without amount", "UPDATE Billing SET Amount = NULL WHERE TransactionNumber = 103", "LIVE",
        "The charge of request 103 has no amount."},
       {"the older invoice table missing", "DROP TABLE LendingInvoices", "LIVE", "LendingInvoices"},
   };

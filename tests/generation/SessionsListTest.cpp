@@ -336,8 +336,9 @@ TEST_F(SessionsListTest, ADeletionRefusesASessionChangedOrOvertakenMeanwhile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    db.Exec("DELETE FROM InvoiceSessions; DELETE FROM InvoiceDetails; DELETE FROM InvoiceTracking; "
-            "DELETE FROM InvoicePayments; DELETE FROM Users; DELETE FROM Transactions; DELETE FROM Billing");
+    db.Exec(
+        "DELETE FROM InvoiceSessions; DELETE FROM InvoiceDetails; DELETE FROM InvoiceTracking; "
+        "DELETE FROM InvoicePayments; DELETE FROM Users; DELETE FROM Transactions; DELETE FROM Billing");
     ArrangeTwoSessions();
     Workstation a(db), b(db);
     SessionsList listOfB(b.session);
@@ -347,9 +348,10 @@ TEST_F(SessionsListTest, ADeletionRefusesASessionChangedOrOvertakenMeanwhile) {
     ASSERT_TRUE(feb->CanBeDeleted);
 
     c.actOnA(a);
-    const QStringList before = Rows("SELECT InvoiceNumber, TotalAmount, BalanceDue, Status FROM InvoiceSessions ORDER BY 1") +
-                               Rows("SELECT COUNT(*) FROM InvoicePayments") + Rows("SELECT COUNT(*) FROM InvoiceDetails") +
-                               Rows("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1");
+    const QStringList before =
+        Rows("SELECT InvoiceNumber, TotalAmount, BalanceDue, Status FROM InvoiceSessions ORDER BY 1") +
+        Rows("SELECT COUNT(*) FROM InvoicePayments") + Rows("SELECT COUNT(*) FROM InvoiceDetails") +
+        Rows("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1");
     try {
       listOfB.DeleteEntry(*feb);
       ADD_FAILURE() << "the deletion was not refused";
