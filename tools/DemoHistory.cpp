@@ -124,8 +124,9 @@ void WriteDemoHistory(DatabaseConnection& database, const QDate& today) {
   // Early this month, on the newest invoices: the newest sessions are no longer untouched.
   clock.Set(QDateTime(FirstOfMonth(today, 0).addDays(std::min(2, today.day() - 1)), QTime(14, 40)));
   const QString partly = At(borrowingNewer, 0);
+  // Typed text is kept exactly, quotes and all.
   ledger.AddInvoicePayment(partly, Money::FromWhole(5), QStringLiteral("Cash"), QString(),
-                           QStringLiteral("The rest at the end of the month"));
+                           QStringLiteral("Marked \"part paid\" by phone; the rest at the end of the month"));
   const QString overpaid = At(borrowingNewer, 1);
   ledger.AddInvoicePayment(overpaid, BalanceDue(session, overpaid) + Money::FromWhole(5), QStringLiteral("Cheque"),
                            QStringLiteral("1107"), QStringLiteral("Rounded up by the patron"));

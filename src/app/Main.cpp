@@ -275,6 +275,13 @@ void TMainForm::CreateSession() {
   FSession->ShowStatus = [this](const QString& text) { ShowStatus(text); };
   FSession->ShowProgress = [this](int position, int maximum) { ShowProgress(position, maximum); };
   FLedger = std::make_unique<InvoiceLedger>(*FSession);
+  // A statement that waits for another workstation says so on the status line, painted at
+  // once and without handling input in the middle of the statement.
+  VarnelDM->VarnelConnection.WaitNotice = [this, before = QString()](bool waiting) mutable {
+    if (waiting) before = StatusLabel->text();
+    StatusLabel->setText(waiting ? QStringLiteral("Waiting for another workstation to finish its changes...") : before);
+    StatusLabel->repaint();
+  };
   FPrinter = std::make_unique<InvoicePrinter>(*FSession);
   FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, NonInvoicedTab, GeneratedTab);
   AddResetViewMenuItem(GenerationPages::GeneratedInvoicesView, *FGenerationPages->GeneratedInvoicesGrid);
@@ -459,6 +466,7 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::FormDestroy() {
+  if (VarnelDM) VarnelDM->VarnelConnection.WaitNotice = nullptr;
   // The pages, the printer and the ledger work on the session, so they go first.
   delete FGenerationPages;
   FGenerationPages = nullptr;
@@ -493,7 +501,8 @@ void TMainForm::dxSideBar1ChangeSelectedItem(QToolButton* item) {
   // A generation run or a deletion lets the window handle clicks between its steps and reads
   // the current process type as it goes; switching now would carry the rest of it over to
   // another process type. The selection goes back to the type being worked on.
-  if (session.IsGeneratingInvoices || session.IsDeletingInvoices) {
+  // Likewise while a process-type switch is still loading its pages.
+  if (session.IsGeneratingInvoices || session.IsDeletingInvoices || FChangingProcessType) {
     const QSignalBlocker quiet(FProcessTypeLinks);
     if (QToolButton* current = SideBarItem(session.CurrentProcessType))
       current->setChecked(true);
@@ -512,6 +521,9 @@ void TMainForm::MarkSelectedProcessType() {
 
 void TMainForm::ChangeProcessType(ProcessType processType) {
   Session& session = CurrentSession();
+  // A switch never starts inside another: the window would end with parts of both.
+  if (FChangingProcessType) return;
+  const FlagScope changing(FChangingProcessType);
   const QString displayName = processType.DisplayName();
 
   QString title = FTitleBase + displayName;

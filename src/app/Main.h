@@ -106,6 +106,7 @@ class TMainForm : public QMainWindow {
   QString FLastProcessAtCreate;  // "Last Process" as FormCreate read it
   bool FShown = false;
   bool FStartupStopped = false;
+  bool FChangingProcessType = false;  // a process-type switch is loading its pages
 
   QLabel* cxImage1;
   QLabel* ProcessTypeLabel;

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 // Which SQL the database speaks. Statements are written in SQL Server's dialect; against
 // SQLite they are translated first.
@@ -27,6 +28,10 @@ class Connection {
   // nothing changed, when the text holds more than one statement or the statement would
   // write; a DatabaseError when it fails. Not for use inside a transaction.
   virtual BatchResult RunReadOnly(const QString& statement) = 0;
+
+  // Called once when a statement starts waiting for another connection's lock, so that the
+  // program can show that it is waiting rather than look frozen.
+  std::function<void()> WaitingForLock;
 };
 
 // A date as statement text (without apostrophes): "20261130" for SQL Server, whatever its

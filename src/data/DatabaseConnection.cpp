@@ -55,7 +55,7 @@ void DatabaseConnection::Open() {
   if (dataSource.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
     QString path = dataSource.mid(7);
     if (QDir::isRelativePath(path) && !BaseFolder.isEmpty()) path = QDir(BaseFolder).filePath(path);
-    backend_ = std::make_unique<SqliteConnection>(path);
+    Adopt(std::make_unique<SqliteConnection>(path));
   } else {
     OdbcConnection::Settings settings;
     settings.driver = qEnvironmentVariable("TALLYVEX_ODBC_DRIVER", QStringLiteral("FreeTDS"));
@@ -68,15 +68,29 @@ void DatabaseConnection::Open() {
     settings.loginTimeoutSeconds = ok ? timeout : 30;
     settings.encrypt = values.value(QStringLiteral("use encryption for data")).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     settings.extra = qEnvironmentVariable("TALLYVEX_ODBC_OPTIONS");
-    backend_ = std::make_unique<OdbcConnection>(settings);
+    Adopt(std::make_unique<OdbcConnection>(settings));
   }
   RunAfterConnect();
 }
 
 void DatabaseConnection::Attach(std::unique_ptr<Connection> backend) {
   Close();
-  backend_ = std::move(backend);
+  Adopt(std::move(backend));
   RunAfterConnect();
+}
+
+DatabaseConnection::WaitEnd::~WaitEnd() {
+  if (!connection.waiting_) return;
+  connection.waiting_ = false;
+  if (connection.WaitNotice) connection.WaitNotice(false);
+}
+
+void DatabaseConnection::Adopt(std::unique_ptr<Connection> backend) {
+  backend_ = std::move(backend);
+  backend_->WaitingForLock = [this] {
+    waiting_ = true;
+    if (WaitNotice) WaitNotice(true);
+  };
 }
 
 void DatabaseConnection::RunAfterConnect() {
@@ -102,12 +116,14 @@ Dialect DatabaseConnection::GetDialect() const {
 
 BatchResult DatabaseConnection::Run(const QString& batch) {
   if (!backend_) throw DatabaseError(QStringLiteral("The database connection is not open"));
+  const WaitEnd waitEnd{*this};
   return backend_->Run(batch);
 }
 
 BatchResult DatabaseConnection::RunReadOnly(const QString& statement) {
   if (!backend_) throw DatabaseError(QStringLiteral("The database connection is not open"));
   if (transactionDepth_ > 0) throw AppError(QStringLiteral("A read-only statement cannot run inside a transaction"));
+  const WaitEnd waitEnd{*this};
   return backend_->RunReadOnly(statement);
 }
 

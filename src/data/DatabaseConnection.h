@@ -18,6 +18,9 @@ class DatabaseConnection {
   // Runs after every successful open; an error it raises closes the connection again and
   // leaves Open().
   std::function<void()> AfterConnect;
+  // Told true when a statement has to wait for another workstation (a writer of the embedded
+  // database) and false once that statement has finished.
+  std::function<void(bool waiting)> WaitNotice;
 
   void Open();
   void Close();
@@ -36,6 +39,13 @@ class DatabaseConnection {
  private:
   friend class Transaction;
   void RunAfterConnect();
+  void Adopt(std::unique_ptr<Connection> backend);
+  // However a statement ends, a wait it reported is over.
+  struct WaitEnd {
+    DatabaseConnection& connection;
+    ~WaitEnd();
+  };
+  bool waiting_ = false;
   std::unique_ptr<Connection> backend_;
   int transactionDepth_ = 0;
   bool transactionDoomed_ = false;

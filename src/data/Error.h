@@ -12,3 +12,10 @@ class NotReadOnlyError : public DatabaseError {
  public:
   using DatabaseError::DatabaseError;
 };
+
+// What this workstation read has been changed by another one since: the operation wrote
+// nothing, and the window should read the data again before the user tries once more.
+class ChangedMeanwhileError : public AppError {
+ public:
+  using AppError::AppError;
+};

@@ -47,6 +47,17 @@ struct Wide {
   }
 };
 
+[[noreturn]] void RefuseOverflow() {
+  throw AppError(QStringLiteral("The amount is too large to be calculated exactly."));
+}
+
+QString TooManyDigits(const QString& what, const QString& text) {
+  return QStringLiteral(
+             "The %1 %2 has more digits than the database stores exactly; amounts up to "
+             "99999999999.9999 are kept.")
+      .arg(what, text);
+}
+
 // Rounds units of ten-thousandths to whole hundredths, halves to even; result in hundredths.
 std::int64_t ToHundredthsHalfEven(std::int64_t units) {
   const std::int64_t quotient = units / 100;
@@ -78,16 +89,29 @@ Money Money::SumOfProducts(std::initializer_list<Factors> products, Money addend
   Wide quotient = (negative ? -total : total).DividedBy(scale, remainder);
   if (remainder * 2 > scale || (remainder * 2 == scale && (quotient.low & 1) != 0)) quotient = quotient + Wide{0, 1};
   if (quotient.high != 0 || quotient.low > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-    throw AppError(QStringLiteral("The amount is too large to be calculated exactly."));
+    RefuseOverflow();
   const auto units = static_cast<std::int64_t>(quotient.low);
   return Money(negative ? -units : units);
 }
 
 Money Money::SumOfProducts(std::initializer_list<Factors> products) { return SumOfProducts(products, Money()); }
 
+Money Money::operator+(Money other) const {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(units_, other.units_, &sum)) RefuseOverflow();
+  return Money(sum);
+}
+
+Money Money::operator-(Money other) const {
+  std::int64_t difference = 0;
+  if (__builtin_sub_overflow(units_, other.units_, &difference)) RefuseOverflow();
+  return Money(difference);
+}
+
 Money Money::ParseChecked(const QString& text, const QString& what) {
   const std::optional<Money> amount = Parse(text);
   if (!amount) throw AppError(QStringLiteral("The %1 '%2' is not a valid amount.").arg(what, text));
+  if (!amount->IsStorable()) throw AppError(TooManyDigits(what, QStringLiteral("'%1'").arg(text)));
   return *amount;
 }
 
@@ -160,6 +184,11 @@ std::optional<Money> Money::ParseLocal(QStringView text, const QLocale& locale) 
 }
 
 QString Money::ToSqlText() const {
+  if (!IsStorable()) throw AppError(TooManyDigits(QStringLiteral("amount"), PlainText()));
+  return PlainText();
+}
+
+QString Money::PlainText() const {
   const bool negative = units_ < 0;
   const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(units_) : std::uint64_t(units_);
   QString text = QString::number(magnitude / kScale);

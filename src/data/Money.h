@@ -29,7 +29,8 @@ class Money {
   // Decimal text with a point, as SQL and the database write it ("12.5", "-3.25", "1e2" no).
   // More than four decimals are rounded half to even. Leading and trailing blanks are allowed.
   static std::optional<Money> Parse(QStringView text);
-  // Parse for text that must be an amount: raises "The {what} '{text}' is not a valid amount."
+  // Parse for text that must be an amount: raises "The {what} '{text}' is not a valid amount.",
+  // and refuses an amount that is not storable.
   static Money ParseChecked(const QString& text, const QString& what);
   // Text typed by a person: the locale's decimal separator (a point is accepted too), group
   // separators and a currency symbol are allowed.
@@ -39,8 +40,16 @@ class Money {
   double ToDouble() const { return static_cast<double>(units_) / kScale; }
   constexpr bool IsZero() const { return units_ == 0; }
 
+  // The largest amount (either sign) that every database of the program keeps exactly. SQL
+  // Server's money type holds far more, but the embedded database stores an amount with
+  // decimals as a double, which keeps 15 significant digits: eleven whole digits and four
+  // decimals, 99999999999.9999.
+  static constexpr std::int64_t kLargestStoredUnits = 999'999'999'999'999;
+  constexpr bool IsStorable() const { return units_ >= -kLargestStoredUnits && units_ <= kLargestStoredUnits; }
+
   // Plain SQL text: point, no thousands separators, no trailing zeros, no point for whole
-  // numbers: "12.5", "10", "-3.25".
+  // numbers: "12.5", "10", "-3.25". An amount that is not storable raises an AppError, so
+  // that it is refused before a statement that would write it is sent.
   QString ToSqlText() const;
   // "###0.00": two decimals with halves to even, at least one integer digit, no grouping;
   // with the locale's decimal separator (the C locale gives a point).
@@ -48,14 +57,17 @@ class Money {
   // The locale's currency format with exactly two decimals ("$1,234.50").
   QString ToCurrency(const QLocale& locale = QLocale()) const;
 
-  constexpr Money operator-() const { return Money(-units_); }
-  constexpr Money operator+(Money other) const { return Money(units_ + other.units_); }
-  constexpr Money operator-(Money other) const { return Money(units_ - other.units_); }
-  Money& operator+=(Money other) { units_ += other.units_; return *this; }
-  Money& operator-=(Money other) { units_ -= other.units_; return *this; }
+  // Sums and differences are exact; one that does not fit raises an AppError instead of
+  // wrapping around.
+  Money operator-() const { return Money() - *this; }
+  Money operator+(Money other) const;
+  Money operator-(Money other) const;
+  Money& operator+=(Money other) { return *this = *this + other; }
+  Money& operator-=(Money other) { return *this = *this - other; }
   constexpr auto operator<=>(const Money&) const = default;
 
  private:
   constexpr explicit Money(std::int64_t units) : units_(units) {}
+  QString PlainText() const;
   std::int64_t units_ = 0;
 };

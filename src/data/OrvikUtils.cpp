@@ -3,9 +3,7 @@
 #include "data/SqlText.h"
 #include "platform/FileVersion.h"
 
-QString EscapeSQLQuotes(const QString& s, bool AlsoDoubleQuotes) {
-  return DoubleApostrophes(s, AlsoDoubleQuotes ? QStringView(u"'`\"") : QStringView(u"'`"));
-}
+QString EscapeSQLQuotes(const QString& s, bool /*AlsoDoubleQuotes*/) { return FixSingleQuotes(s); }
 
 QString GetFileVersionText(const QString& FileName, int Parts) {
   const auto numbers = FileVersion::Read(FileName);

@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
 
-// Every apostrophe and back quote becomes two apostrophes; with AlsoDoubleQuotes, every
-// double quote too.
+// The quote routine (FixSingleQuotes): every apostrophe is doubled, nothing else changes.
+// AlsoDoubleQuotes is kept for its callers; double quotes are never altered, since turning
+// them into apostrophes would store, or look up, a different text than the one typed.
 QString EscapeSQLQuotes(const QString& s, bool AlsoDoubleQuotes);
 
 // The file version of an executable as dotted numbers, Parts (1 to 4) of them: "3.2.0.5" for

@@ -2,19 +2,12 @@
 
 #include "data/Error.h"
 
-QString DoubleApostrophes(const QString& s, QStringView quoteCharacters) {
-  QString result;
-  result.reserve(s.size() + 8);
-  for (QChar c : s) {
-    if (quoteCharacters.contains(c)) result += QStringLiteral("''");
-    else result += c;
-  }
-  return result;
+QString FixSingleQuotes(const QString& s) {
+  QString result = s;
+  return result.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
-QString FixSingleQuotes(const QString& s) { return DoubleApostrophes(s, u"'\"`"); }
-
-QString ReplaceSingleQuotes(const QString& s) { return DoubleApostrophes(s, u"'\""); }
+QString ReplaceSingleQuotes(const QString& s) { return FixSingleQuotes(s); }
 
 QString StripCRLF(const QString& s) {
   QString result;

@@ -3,12 +3,11 @@
 
 // Text routines that put values into SQL statement text and data files.
 
-// Every character of QuoteCharacters in S becomes two apostrophes.
-QString DoubleApostrophes(const QString& s, QStringView quoteCharacters);
-
-// Every apostrophe, double quote and back quote becomes two apostrophes.
+// The quote routine for a text value between apostrophes: every apostrophe is doubled and
+// every other character, double and back quotes included, is kept, so the database stores
+// exactly the text that was typed.
 QString FixSingleQuotes(const QString& s);
-// Every apostrophe and double quote becomes two apostrophes; back quotes stay.
+// The same quote routine, under the name some statements use for it.
 QString ReplaceSingleQuotes(const QString& s);
 // A carriage return becomes a space, a line feed is dropped.
 QString StripCRLF(const QString& s);

@@ -4,6 +4,7 @@
 #include "data/SqlTranslator.h"
 #include "platform/Clock.h"
 
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -127,11 +128,14 @@ SqliteConnection::SqliteConnection(const QString& path, bool create) {
     db_ = nullptr;
     throw DatabaseError(QStringLiteral("Unable to open database file %1: %2").arg(path, message));
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_handler(db_, &SqliteConnection::BusyWait, this);
   sqlite3_extended_result_codes(db_, 1);
   RegisterSqliteFunctions(db_);
   try {
     Run(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // With the write-ahead log other workstations go on reading while one writes (a long
+    // generation run holds its write transaction throughout). The mode stays with the file.
+    Run(QStringLiteral("PRAGMA journal_mode = WAL"));
     // SQLite reads the file only when a statement needs it: reading the table list now makes
     // a file that is no database fail while connecting, not at the first query.
     Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
@@ -143,6 +147,22 @@ SqliteConnection::SqliteConnection(const QString& path, bool create) {
 }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close_v2(db_); }
+
+int SqliteConnection::BusyWait(void* connection, int attempt) {
+  auto& self = *static_cast<SqliteConnection*>(connection);
+  if (attempt == 0) {
+    self.waitClock_.start();
+    self.waitReported_ = false;
+  }
+  const qint64 waited = self.waitClock_.elapsed();
+  if (waited >= kBusyTimeoutMs) return 0;
+  if (!self.waitReported_ && waited >= kWaitReportedAfterMs) {
+    self.waitReported_ = true;
+    if (self.WaitingForLock) self.WaitingForLock();
+  }
+  QThread::msleep(attempt < 10 ? 2 : 20);
+  return 1;
+}
 
 BatchResult SqliteConnection::Run(const QString& batch) {
   const QByteArray sql = TranslateToSqlite(batch).toUtf8();

@@ -1,6 +1,8 @@
 #pragma once
 #include "data/Connection.h"
 
+#include <QElapsedTimer>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -20,16 +22,23 @@ class SqliteConnection : public Connection {
   // SQLite itself tells whether the one prepared statement only reads.
   BatchResult RunReadOnly(const QString& statement) override;
 
-  // How long a statement waits for another connection's lock before failing.
+  // How long a statement waits for another connection's lock before failing, and after how
+  // long the wait is reported.
   static constexpr int kBusyTimeoutMs = 30000;
+  static constexpr int kWaitReportedAfterMs = 300;
 
  private:
   // Prepares the next statement from tail and moves tail past it.
   sqlite3_stmt* Prepare(const char*& tail, const char* end);
   // Runs a prepared statement to its end, keeps the batch's first result set, and finalizes it.
   void Step(sqlite3_stmt* statement, bool& haveData, BatchResult& result);
+  // The busy handler: waits in short sleeps for another connection's lock, reports the wait
+  // once it has lasted a moment, and gives up after kBusyTimeoutMs.
+  static int BusyWait(void* connection, int attempt);
 
   sqlite3* db_ = nullptr;
+  QElapsedTimer waitClock_;
+  bool waitReported_ = false;
 };
 
 // Registers tv_getdate() (the program's clock, which translated statements call) and the

@@ -18,6 +18,8 @@ class Transaction {
   // The outermost guard commits; an inner one only marks its part done. Throws when an inner
   // part failed and the transaction was already rolled back.
   void Commit();
+  // Whether this guard began the transaction (rather than joining an outer one).
+  bool Outermost() const { return outermost_; }
 
  private:
   void Abandon();

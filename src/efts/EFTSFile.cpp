@@ -171,7 +171,7 @@ void EFTSFile::AddEFTSSession(const QString& SiteCode, int SiteCount, Money Tota
   q.SQL.Add(QStringLiteral(" (NVTGC, BeginDate, EndDate, GeneratedDate, SiteCount, RecordsCount, TotalAmount) "));
   q.SQL.Add(QStringLiteral(" VALUES"));
   q.SQL.Add(QStringLiteral(" ("));
-  q.SQL.Add(QStringLiteral(" N'%1',").arg(DoubleApostrophes(SiteCode, u"'")));
+  q.SQL.Add(QStringLiteral(" N'%1',").arg(FixSingleQuotes(SiteCode)));
   q.SQL.Add(QStringLiteral(" %1,").arg(EFTSSql::Day(session_, BeginDate)));
   q.SQL.Add(QStringLiteral(" %1,").arg(EFTSSql::Day(session_, EndDate)));
   q.SQL.Add(QStringLiteral(" getDate(),"));

@@ -8,7 +8,7 @@ namespace {
 // The site filter of the EFTS-session rows: on a shared server only the logged-on site's.
 void AddSiteFilter(Session& session, Query& q, const QString& keyword) {
   if (session.SharedServer)
-    q.SQL.Add(QStringLiteral("%1 NVTGC = '%2'").arg(keyword, DoubleApostrophes(session.SessionNVTGC, u"'")));
+    q.SQL.Add(QStringLiteral("%1 NVTGC = '%2'").arg(keyword, FixSingleQuotes(session.SessionNVTGC)));
 }
 }  // namespace
 

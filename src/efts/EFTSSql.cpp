@@ -10,11 +10,8 @@ namespace {
 
 bool BySite(Session& session) { return session.InitKey(QStringLiteral("SharedServerSupport")) == QLatin1String("Yes"); }
 
-// A value read from the database, put between apostrophes as it was read.
-QString Quoted(const QString& value) { return DoubleApostrophes(value, u"'"); }
-
 void AddSite(SqlLines& sql, Session& session) {
-  if (BySite(session)) sql.Add(QStringLiteral(" AND t.Username = N'%1'").arg(Quoted(session.SessionNVTGC)));
+  if (BySite(session)) sql.Add(QStringLiteral(" AND t.Username = N'%1'").arg(FixSingleQuotes(session.SessionNVTGC)));
 }
 
 void AddTables(SqlLines& sql) {
@@ -60,8 +57,8 @@ void AddCharges(SqlLines& sql, Session& session, const QDate& BeginDate, const Q
   sql.Add(QStringLiteral(" AND LendingLibrary = l.LenderString "));
   sql.Add(QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "));
   if (library) {
-    sql.Add(QStringLiteral(" AND LendingLibrary = N'%1'").arg(Quoted(library->Symbol)));
-    sql.Add(QStringLiteral(" AND LenderAddressNumber = N'%1'").arg(Quoted(library->AddressNumber)));
+    sql.Add(QStringLiteral(" AND LendingLibrary = N'%1'").arg(FixSingleQuotes(library->Symbol)));
+    sql.Add(QStringLiteral(" AND LenderAddressNumber = N'%1'").arg(FixSingleQuotes(library->AddressNumber)));
   }
   AddMonthCharges(sql, session, BeginDate, EndDate);
   sql.Add(QStringLiteral("ORDER BY t.TransactionNumber "));

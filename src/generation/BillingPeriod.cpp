@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "session/StatusScope.h"
 #include "data/Query.h"
+#include "data/SqlText.h"
 #include "generation/GenerationSql.h"
 #include "platform/Clock.h"
 
@@ -20,20 +21,26 @@ std::optional<QDate> FirstDate(Query& q, const QString& column) {
 }
 }  // namespace
 
-QDate BillingPeriod::GetLastEndDate() {
-  const QString processType = session_.CurrentProcessType.Word();
+std::optional<QDate> BillingPeriod::LastSessionEndDate() {
   Query q(session_.Connection);
   q.SQL.Add(QStringLiteral("SELECT"));
   q.SQL.Add(QStringLiteral(" MAX(EndDate) AS LastEndDate "));
   q.SQL.Add(QStringLiteral("FROM"));
   q.SQL.Add(session_.Tables.InvoiceSessionsTable);
   q.SQL.Add(QStringLiteral("WHERE"));
-  q.SQL.Add(QStringLiteral(" ProcessType = N'%1'").arg(processType));
-  if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1' ").arg(session_.SessionNVTGC));
+  q.SQL.Add(QStringLiteral(" ProcessType = N'%1'").arg(session_.CurrentProcessType.Word()));
+  if (session_.SharedServer)
+    q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1' ").arg(FixSingleQuotes(session_.SessionNVTGC)));
   q.SQL.Add(QStringLiteral("HAVING"));
   q.SQL.Add(QStringLiteral(" NOT MAX(EndDate) IS NULL"));
   q.Open();
-  std::optional<QDate> result = FirstDate(q, QStringLiteral("LastEndDate"));
+  return FirstDate(q, QStringLiteral("LastEndDate"));
+}
+
+QDate BillingPeriod::GetLastEndDate() {
+  const QString processType = session_.CurrentProcessType.Word();
+  std::optional<QDate> result = LastSessionEndDate();
+  Query q(session_.Connection);
 
   if (!result) {
     // An invoice of the earlier format counts as covering the days before its end date.
@@ -94,7 +101,7 @@ TCurrentEntry BillingPeriod::GetPendingInvoices(const QDate& begin, const QDate&
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("EFTSActive")))
       q.SQL.Add(QStringLiteral(" AND ISNULL(l.EFTS, N'No') <> N'Yes'"));
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
-      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(session_.SessionNVTGC));
+      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
     q.SQL.Add(QStringLiteral("GROUP BY"));
     q.SQL.Add(QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber"));
   } else {

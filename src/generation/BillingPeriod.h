@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class Session;
 
@@ -36,6 +37,9 @@ class BillingPeriod {
   // else the day before the newest invoice of the older invoice tables ends, else the day
   // before the first charge, else today; never today or later (then the day before).
   QDate GetLastEndDate();
+  // The end date of the newest generated session of the current process type (and, on a
+  // shared server, of the logged-on site); nothing when there is none.
+  std::optional<QDate> LastSessionEndDate();
 
   // The invoices a generation run over these days would create, and their total.
   TCurrentEntry GetPendingInvoices(const QDate& begin, const QDate& end);

@@ -6,12 +6,14 @@
 #include "data/Query.h"
 #include "data/SqlText.h"
 #include "data/Transaction.h"
+#include "generation/BillingPeriod.h"
 #include "generation/GenerationSql.h"
 #include "invoices/Ledger.h"
 #include "requests/RequestWriters.h"
 #include "session/StatusScope.h"
 #include "platform/Ui.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -51,14 +53,12 @@ bool OpensNewInvoice(const Customer& row, const Customer& open, bool lending) {
 // Marks the run as going for as long as it goes, however it ends.
 class RunEnd {
  public:
-  explicit RunEnd(Session& session) : session_(session) { session_.IsGeneratingInvoices = true; }
-  ~RunEnd() {
-    session_.IsGeneratingInvoices = false;
-    session_.FLog.Info(QStringLiteral("Completed Invoice Generation"));
-  }
+  explicit RunEnd(Session& session) : session_(session), generating_(session.IsGeneratingInvoices) {}
+  ~RunEnd() { session_.FLog.Info(QStringLiteral("Completed Invoice Generation")); }
 
  private:
   Session& session_;
+  FlagScope generating_;
 };
 }  // namespace
 
@@ -77,6 +77,7 @@ bool GenerationRun::GenerateInvoices(const QDate& BeginDate, const QDate& EndDat
   // waits instead of taking the same invoice numbers. The ledger's operations join it.
   std::optional<Transaction> transaction;
   transaction.emplace(session_.Connection, NumberingLock);
+  RefuseCoveredPeriod(BeginDate, EndDate);
   try {
     const Dialect dialect = session_.Connection.GetDialect();
     WriteInvoices(selection, DateText(dialect, BeginDate), DateText(dialect, EndDate));
@@ -87,10 +88,28 @@ bool GenerationRun::GenerateInvoices(const QDate& BeginDate, const QDate& EndDat
     session_.FLog.Debug(QStringLiteral("Rollingback Invoice Transaction"));
     session_.FLog.Error(error.Message());
     transaction.reset();  // rolls the run back before the user is told
-    CurrentUi().MessageBox(session_.OwnerWindow, QStringLiteral("There was an error generating invoices. Please try again."),
-                           QStringLiteral("Invoice Generation Error"), MsgIcon::Error);
+    // The reason lets staff mend the data (a charge without an amount, say) instead of retrying.
+    CurrentUi().MessageBox(
+        session_.OwnerWindow,
+        QStringLiteral("There was an error generating invoices. Please try again.\r\n\r\n") + error.Message(),
+        QStringLiteral("Invoice Generation Error"), MsgIcon::Error);
     return false;
   }
+}
+
+// The period was offered when the window last read the sessions. Under the numbering lock,
+// with every other run and deletion held off, a session that now covers one of its days means
+// another workstation has invoiced it meanwhile: running again would invoice every charge twice.
+void GenerationRun::RefuseCoveredPeriod(const QDate& BeginDate, const QDate& EndDate) {
+  const std::optional<QDate> lastEnd = BillingPeriod(session_).LastSessionEndDate();
+  if (!lastEnd || *lastEnd < BeginDate) return;
+  const QLocale locale;
+  throw ChangedMeanwhileError(
+      QStringLiteral(
+          "The invoices from %1 to %2 were not generated: another workstation has generated invoices "
+          "for this period in the meantime (up to %3).\r\n\r\nThe pages now show the current billing period.")
+          .arg(locale.toString(BeginDate, QLocale::ShortFormat), locale.toString(EndDate, QLocale::ShortFormat),
+               locale.toString(*lastEnd, QLocale::ShortFormat)));
 }
 
 void GenerationRun::BuildSelection(Query& q, const QDate& BeginDate, const QDate& EndDate) {
@@ -116,7 +135,7 @@ void GenerationRun::BuildSelection(Query& q, const QDate& BeginDate, const QDate
       q.SQL.Add(QStringLiteral(" AND ISNULL(l.EFTS, 'No') <> N'Yes'"));
     // On a shared server a lending request carries its site's code as user name.
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
-      q.SQL.Add(QStringLiteral(" AND t.Username = '%1'").arg(session_.SessionNVTGC));
+      q.SQL.Add(QStringLiteral(" AND t.Username = '%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
     q.SQL.Add(QStringLiteral("ORDER BY"));
     q.SQL.Add(QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber, t.TransactionNumber"));
   } else {
@@ -142,23 +161,34 @@ void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, co
   const bool live = GenerationSql::IsLiveMode(session_);
   const int rowCount = selection.RecordCount();
   Customer open;
-  bool invoiceOpen = false;
-  int invoiceNumber = 0;
+  std::optional<InvoiceHeader> header;  // the invoice open at this row
   int rowsDone = 0;
+  auto closeOpenInvoice = [&] {
+    header->CustomerName = open.Name;
+    header->CustomerSymbol = open.Symbol;
+    header->CustomerNumber = open.Number;
+    CloseInvoice(*header);
+  };
 
   for (; !selection.Eof(); selection.Next()) {
     const Customer customer = CustomerOfRow(selection, lending);
-    if (!invoiceOpen || OpensNewInvoice(customer, open, lending)) {
+    if (!header || OpensNewInvoice(customer, open, lending)) {
       // The next number is derived from the headers already written, so the previous
       // invoice is closed first.
-      if (invoiceOpen) CloseInvoice(invoiceNumber, open.Name, open.Symbol, open.Number, beginText, endText);
-      invoiceNumber = GetNextInvoiceNumber();
+      if (header) closeOpenInvoice();
+      header = InvoiceHeader{};
+      header->InvoiceNumber = GetNextInvoiceNumber();
+      header->BeginDate = beginText;
+      header->EndDate = endText;
     }
-    const QString invoice = QString::number(invoiceNumber);
+    const QString invoice = QString::number(header->InvoiceNumber);
     const QString transactionNumber = selection.FieldByName(QStringLiteral("TransactionNumber")).AsString();
     // A charge without an amount stops the run: the item would be invoiced at nothing.
+    const Field amountField = selection.FieldByName(QStringLiteral("Amount"));
+    if (amountField.IsNull())
+      throw AppError(QStringLiteral("The charge of request %1 has no amount.").arg(transactionNumber));
     const Money amount =
-        Money::ParseChecked(selection.FieldByName(QStringLiteral("Amount")).AsString(), QStringLiteral("item amount"));
+        Money::ParseChecked(amountField.AsString(), QStringLiteral("amount of request %1").arg(transactionNumber));
     const QString illNumber = selection.FieldByName(QStringLiteral("ILLNumber")).AsString();
     const QString printDetails = GetItemPrintDetails(transactionNumber);
 
@@ -167,13 +197,14 @@ void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, co
       UpdateTransactions(session_, transactionNumber, QStringLiteral("InvoiceNumber"), invoice);
     else
       AddTestTransaction(session_, transactionNumber, invoice);
+    // The invoice's total is the sum of exactly the items written for it.
+    header->TotalAmount = header->TotalAmount + amount;
 
     open = customer;
-    invoiceOpen = true;
     ++rowsDone;
     session_.ShowProgress(rowsDone * 100 / rowCount, 100);
   }
-  if (invoiceOpen) CloseInvoice(invoiceNumber, open.Name, open.Symbol, open.Number, beginText, endText);
+  if (header) closeOpenInvoice();
 }
 
 int GenerationRun::HighestPlusOne(const QString& table) {
@@ -196,41 +227,12 @@ int GenerationRun::GetNextInvoiceNumber() {
   return std::max({1, sessionFigure, borrowingFigure, lendingFigure});
 }
 
-void GenerationRun::CloseInvoice(int InvoiceNumber, const QString& CustomerName, const QString& CustomerSymbol,
-                                 const QString& CustomerNumber, const QString& BeginDate, const QString& EndDate) {
-  const QString invoice = QString::number(InvoiceNumber);
-  const QString processType = session_.CurrentProcessType.Word();
-  const bool patronAccounts = !GenerationSql::IsLending(session_);
+void GenerationRun::CloseInvoice(const InvoiceHeader& header) {
+  const QString invoice = QString::number(header.InvoiceNumber);
   session_.FLog.Debug(QStringLiteral("Retrieving final invoice total for invoice %1").arg(invoice));
-
-  // The total covers every charge of the requests linked to the invoice.
-  Query q(session_.Connection);
-  q.SQL.Add(QStringLiteral("SELECT"));
-  q.SQL.Add(QStringLiteral(" SUM(b.Amount) AS TotalAmount "));
-  q.SQL.Add(QStringLiteral("FROM"));
-  if (GenerationSql::IsLiveMode(session_)) {
-    q.SQL.Add(QStringLiteral(" Billing b, Transactions t "));
-    q.SQL.Add(QStringLiteral("WHERE"));
-    q.SQL.Add(QStringLiteral(" t.TransactionNumber = b.TransactionNumber "));
-    if (patronAccounts) q.SQL.Add(QStringLiteral(" AND t.InternalAcctNo = b.InternalNo "));
-    q.SQL.Add(QStringLiteral(" AND t.InvoiceNumber = %1").arg(invoice));
-  } else {
-    q.SQL.Add(QStringLiteral(" Billing b, TestModeTransactions tt, Transactions t "));
-    q.SQL.Add(QStringLiteral("WHERE"));
-    q.SQL.Add(QStringLiteral(" t.TransactionNumber = b.TransactionNumber "));
-    if (patronAccounts) q.SQL.Add(QStringLiteral(" AND t.InternalAcctNo = b.InternalNo "));
-    q.SQL.Add(QStringLiteral(" and tt.TransactionNumber = t.TransactionNumber "));
-    q.SQL.Add(QStringLiteral(" and tt.InvoiceNumber = %1").arg(invoice));
-  }
-  q.SQL.Add(QStringLiteral(" and t.ProcessType = N'%1'").arg(processType));
-  q.Open();
-  // A lending invoice whose charges all lack an amount totals 0 instead of failing the run.
-  const Money total = q.FieldByName(QStringLiteral("TotalAmount")).AsMoney();
-  session_.FLog.Debug(QStringLiteral("Invoice %1 Total Amount: %2").arg(invoice, total.ToSqlText()));
-
-  AddInvoiceSession({InvoiceNumber, CustomerName, CustomerSymbol, CustomerNumber, BeginDate, EndDate, total});
+  session_.FLog.Debug(QStringLiteral("Invoice %1 Total Amount: %2").arg(invoice, header.TotalAmount.ToSqlText()));
+  AddInvoiceSession(header);
   ledger_.UpdateInvoiceTracking(invoice, InvoiceStatus::Generated, QString());
-  q.Close();
 }
 
 void GenerationRun::AddInvoiceSession(const InvoiceHeader& header) {
@@ -243,7 +245,7 @@ void GenerationRun::AddInvoiceSession(const InvoiceHeader& header) {
                            "BalanceDue) values (")
                 .arg(session_.Tables.InvoiceSessionsTable));
   // Put together in one pass, so that no value is read as a placeholder.
-  q.SQL.Add(InvNo + QStringLiteral(",N'") + session_.SessionNVTGC + QStringLiteral("',N'") +
+  q.SQL.Add(InvNo + QStringLiteral(",N'") + FixSingleQuotes(session_.SessionNVTGC) + QStringLiteral("',N'") +
             session_.CurrentProcessType.Word() + QStringLiteral("',N'Varnel', GETDATE(), N'") +
             ReplaceSingleQuotes(header.CustomerName) + QStringLiteral("', N'") +
             ReplaceSingleQuotes(header.CustomerSymbol) + QStringLiteral("', N'") +
@@ -316,7 +318,7 @@ Dataset GenerationRun::LoadGeneratedInvoices(const QDate& BeginDate, const QDate
   if (lending) {
     q.SQL.Add(QStringLiteral(" AND t.ProcessType = N'Lending'"));
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
-      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(session_.SessionNVTGC));
+      q.SQL.Add(QStringLiteral(" AND t.Username = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
     q.SQL.Add(QStringLiteral(" AND i.ProcessType = N'Lending'"));
   } else {
     q.SQL.Add(QStringLiteral(" AND t.ProcessType = N'%1'").arg(processType));

@@ -22,17 +22,14 @@ class GenerationRun {
 
   // Generates the invoices of the charges billed from BeginDate to EndDate (both included).
   // True when the run was committed; false when it failed and was rolled back, after telling
-  // the user. Errors while the charges are selected, before anything is written, are thrown.
+  // the user why. Errors while the charges are selected, before anything is written, are
+  // thrown; so is a ChangedMeanwhileError when another workstation has generated invoices
+  // for a day of the period since this one showed it.
   bool GenerateInvoices(const QDate& BeginDate, const QDate& EndDate);
 
   // One more than the highest invoice number of the session table and of the two tables of
   // the earlier invoice format; at least 1.
   int GetNextInvoiceNumber();
-
-  // Writes an invoice's header with the total of its linked charges and its status
-  // "Invoice Generated".
-  void CloseInvoice(int InvoiceNumber, const QString& CustomerName, const QString& CustomerSymbol,
-                    const QString& CustomerNumber, const QString& BeginDate, const QString& EndDate);
 
   // The header of a new invoice: the session row the run writes once its items are in.
   struct InvoiceHeader {
@@ -46,6 +43,9 @@ class GenerationRun {
   };
   // Writes the invoice's session row for the logged-on site and the current process type.
   void AddInvoiceSession(const InvoiceHeader& header);
+  // Writes an invoice's header, whose total is the sum of the items the run wrote, and its
+  // status "Invoice Generated".
+  void CloseInvoice(const InvoiceHeader& header);
 
   // The item's print description: the site's template for the process type with every
   // "<#Column>" replaced by that column of the request. A placeholder naming no column, or a
@@ -58,6 +58,7 @@ class GenerationRun {
 
  private:
   void BuildSelection(Query& q, const QDate& BeginDate, const QDate& EndDate);
+  void RefuseCoveredPeriod(const QDate& BeginDate, const QDate& EndDate);
   void WriteInvoices(Query& selection, const QString& beginText, const QString& endText);
   int HighestPlusOne(const QString& table);
 

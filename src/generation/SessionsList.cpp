@@ -2,10 +2,14 @@
 
 #include "session/InvoiceStatus.h"
 #include "session/Session.h"
+#include "data/Error.h"
 #include "data/Query.h"
+#include "data/SqlText.h"
 #include "data/Transaction.h"
+#include "generation/BillingPeriod.h"
 #include "generation/GenerationRun.h"
 #include "generation/GenerationSql.h"
+#include "invoices/Ledger.h"
 #include "session/StatusScope.h"
 #include "platform/Clock.h"
 
@@ -38,7 +42,8 @@ void SessionsList::LoadGeneratedEntries() {
   q.SQL.Add(QStringLiteral(" %1").arg(session_.Tables.InvoiceSessionsTable));
   q.SQL.Add(QStringLiteral("WHERE"));
   q.SQL.Add(QStringLiteral(" ProcessType = N'%1' ").arg(session_.CurrentProcessType.Word()));
-  if (session_.SharedServer) q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(session_.SessionNVTGC));
+  if (session_.SharedServer)
+    q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
   q.SQL.Add(QStringLiteral("ORDER BY"));
   q.SQL.Add(QStringLiteral(" EndDate, GeneratedY, GeneratedM, GeneratedD"));
   q.Open();
@@ -84,7 +89,7 @@ QString SessionsList::EntryStatement(const TListEntry& entry) {
     sql.Add(QStringLiteral("WHERE"));
     sql.Add(QStringLiteral(" t.ProcessType = N'Lending'"));
     if (GenerationSql::KeyIsYes(session_, QStringLiteral("SharedServerSupport")))
-      sql.Add(QStringLiteral(" AND t.Username = N'%1'").arg(session_.SessionNVTGC));
+      sql.Add(QStringLiteral(" AND t.Username = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
     sql.Add(QStringLiteral(" AND i.ProcessType = N'Lending'"));
     sql.Add(QStringLiteral(" AND i.BeginDate >= %1").arg(Day(session_, entry.BeginDate)));
     sql.Add(QStringLiteral(" AND i.EndDate < %1").arg(Day(session_, entry.EndDate.addDays(1))));
@@ -229,21 +234,25 @@ ListEntryPtr SessionsList::AddGeneratedSession(const QDate& BeginDate, const QDa
 }
 
 void SessionsList::DeleteEntry(TListEntry& entry) {
-  struct DeletionEnd {
-    Session& session;
-    ~DeletionEnd() { session.IsDeletingInvoices = false; }
-  };
   if (!entry.Loaded) LoadEntryDetails(entry);
-  session_.IsDeletingInvoices = true;
-  DeletionEnd deletionEnd{session_};
+  const FlagScope deleting(session_.IsDeletingInvoices);
   const StatusScope status(session_, QStringLiteral("Deleting invoices..."));
 
   // All of the session or nothing: one transaction, which also keeps a generation run on
   // another workstation from numbering while the numbers go away.
   Transaction transaction(session_.Connection, GenerationRun::NumberingLock);
+  RefuseNewerSession(entry);
   Query invoices(session_.Connection);
   invoices.SQL.Add(entry.Query);
   invoices.Open();
+  for (invoices.First(); !invoices.Eof(); invoices.Next()) {
+    const QString invoice = invoices.FieldByName(QStringLiteral("Invoice")).AsString();
+    // Each invoice's lock, held to the end of the deletion: a payment or item another
+    // workstation is adding now is either in before the check or finds the invoice gone.
+    Transaction invoiceLock(session_.Connection, InvoiceLedger::InvoiceLock(invoice));
+    RefuseTouchedInvoice(invoice, invoices.FieldByName(QStringLiteral("Status")).AsString());
+    invoiceLock.Commit();
+  }
   const TableNames& tables = session_.Tables;
   const bool live = GenerationSql::IsLiveMode(session_);
   const int rows = invoices.RecordCount();
@@ -269,6 +278,43 @@ void SessionsList::DeleteEntry(TListEntry& entry) {
   }
   invoices.Close();
   transaction.Commit();
+}
+
+namespace {
+ChangedMeanwhileError NotDeleted(const QString& reason) {
+  return ChangedMeanwhileError(QStringLiteral("The generated invoices were not deleted: %1.\r\n\r\n"
+                                              "The list now shows the generated sessions as they are.")
+                                   .arg(reason));
+}
+}  // namespace
+
+// The list may be older than the last run of another workstation: deleting a session that is
+// no longer the newest would leave its charges before the next session's period, in no
+// period at all.
+void SessionsList::RefuseNewerSession(const TListEntry& entry) {
+  const std::optional<QDate> lastEnd = BillingPeriod(session_).LastSessionEndDate();
+  if (lastEnd && entry.EndDate < *lastEnd)
+    throw NotDeleted(QStringLiteral("another workstation has generated newer invoices since this list was read"));
+}
+
+// An invoice that has been paid, given an added item or otherwise changed since the list was
+// read holds work that deleting it would lose.
+void SessionsList::RefuseTouchedInvoice(const QString& invoice, const QString& status) {
+  const TableNames& tables = session_.Tables;
+  Query q(session_.Connection);
+  q.SQL.Add(QStringLiteral("SELECT"));
+  q.SQL.Add(QStringLiteral(" (SELECT COUNT(*) FROM %1 WHERE InvoiceNumber = %2) AS Payments, ")
+                .arg(tables.InvoicePaymentsTable, invoice));
+  q.SQL.Add(QStringLiteral(" (SELECT COUNT(*) FROM %1 WHERE InvoiceNumber = %2 AND DetailType <> N'%3') AS AddedItems")
+                .arg(tables.InvoiceDetailsTable, invoice, InvoiceItemType::Transaction));
+  q.Open();
+  const bool paid = q.FieldByName(QStringLiteral("Payments")).AsInteger() > 0;
+  const bool itemAdded = q.FieldByName(QStringLiteral("AddedItems")).AsInteger() > 0;
+  q.Close();
+  if (paid) throw NotDeleted(QStringLiteral("invoice %1 has a payment").arg(invoice));
+  if (itemAdded) throw NotDeleted(QStringLiteral("invoice %1 has an added item").arg(invoice));
+  if (status != InvoiceStatus::Generated)
+    throw NotDeleted(QStringLiteral("invoice %1 is now \"%2\"").arg(invoice, status));
 }
 
 bool SessionsList::RemoveDeletedEntry(const ListEntryPtr& entry) {

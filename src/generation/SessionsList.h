@@ -81,7 +81,9 @@ class SessionsList {
   ListEntryPtr AddGeneratedSession(const QDate& BeginDate, const QDate& EndDate);
 
   // Deletes every invoice of the session and unlinks its requests, in one transaction: on any
-  // failure nothing is deleted and the error is thrown.
+  // failure nothing is deleted and the error is thrown. Inside the transaction the session
+  // must still be the newest and its invoices untouched (no payment, no added item, still
+  // "Invoice Generated"); otherwise a ChangedMeanwhileError says why.
   void DeleteEntry(TListEntry& entry);
   // Takes a deleted session off the list and lets the session that is now the newest be
   // deleted when none of its invoices has been touched. False when it was not in the list.
@@ -102,6 +104,8 @@ class SessionsList {
 
  private:
   QString EntryStatement(const TListEntry& entry);
+  void RefuseNewerSession(const TListEntry& entry);
+  void RefuseTouchedInvoice(const QString& invoice, const QString& status);
 
   Session& session_;
   bool exists_ = false;

@@ -8,6 +8,8 @@
 #include "data/Transaction.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -17,6 +19,11 @@ namespace {
 // number is refused before it can reach the database.
 // Amount texts are parsed once; the statements get the plain decimal of the parsed value.
 Money CheckedAmount(const QString& text, const QString& what) { return Money::ParseChecked(text, what); }
+
+// Request items carry the type "Transaction"; the database compares it without letter case.
+bool IsRequestItemType(const QString& type) {
+  return type.compare(InvoiceItemType::Transaction, Qt::CaseInsensitive) == 0;
+}
 
 // Column names are placed into the statements as they are, so only plain names are taken.
 void CheckColumnName(const QString& name) {
@@ -61,9 +68,28 @@ void SetStatement(Query& q, const QStringList& lines) {
 InvoiceLedger::InvoiceLedger(Session& session) : session_(session) {}
 
 void InvoiceLedger::InInvoiceTransaction(const QString& invoice, const std::function<void()>& work) {
-  Transaction transaction(session_.Connection, QStringLiteral("Tallyvex.Invoice.") + invoice);
+  Transaction transaction(session_.Connection, InvoiceLock(invoice));
+  // An operation of its own acts on an invoice that exists. Inside an outer transaction (the
+  // generation run, which adds the items before it writes the invoice's row) the outer
+  // operation answers for it.
+  if (transaction.Outermost()) RequireInvoice(invoice);
   work();
   transaction.Commit();
+}
+
+// Another workstation may have deleted the invoice (with its session) since this one showed
+// it; a payment or item written now would be an orphan, and the next run would hand the
+// freed number, with that payment, to another customer.
+void InvoiceLedger::RequireInvoice(const QString& invoice) {
+  Query q(session_.Connection);
+  OpenQuery(q, {QStringLiteral("SELECT COUNT(*) AS InvoiceCount FROM %1 WHERE InvoiceNumber = %2")
+                    .arg(session_.Tables.InvoiceSessionsTable, invoice)});
+  const bool exists = q.FieldByName(QStringLiteral("InvoiceCount")).AsInteger() > 0;
+  q.Close();
+  if (!exists)
+    throw ChangedMeanwhileError(QStringLiteral("Invoice %1 no longer exists; another workstation may have deleted it. "
+                                               "Nothing was saved.")
+                                    .arg(invoice));
 }
 
 void InvoiceLedger::Execute(const QStringList& lines) {
@@ -120,15 +146,23 @@ void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   CheckItemTexts(DetailType, Note, ILLNumber);
   InInvoiceTransaction(invoice, [&] {
-    // Added items are numbered 1, 2, 3 ... per invoice, whatever the request items' numbers.
+    // Added items are numbered 1, 2, 3 ... per invoice after the highest added item; a number
+    // that a request item of the invoice carries (a small transaction number) is skipped, since
+    // the item operations find an item by its number.
     Query q(session_.Connection);
-    OpenQuery(q, {QStringLiteral("SELECT MAX(DetailNumber) AS DetailNumber FROM %1")
-                      .arg(session_.Tables.InvoiceDetailsTable),
-                  QStringLiteral("WHERE"), QStringLiteral(" InvoiceNumber = %1").arg(invoice),
-                  QStringLiteral(" AND DetailType <> N'Transaction'"),
-                  QStringLiteral(" HAVING NOT MAX(DetailNumber) IS NULL")});
-    const qint64 number = q.Eof() ? 1 : q.FieldByName(QStringLiteral("DetailNumber")).AsInteger() + 1;
+    OpenQuery(q, {QStringLiteral("SELECT DetailType, DetailNumber FROM %1").arg(session_.Tables.InvoiceDetailsTable),
+                  QStringLiteral("WHERE"), QStringLiteral(" InvoiceNumber = %1").arg(invoice)});
+    qint64 highestAdded = 0;
+    QSet<qint64> taken;
+    for (; !q.Eof(); q.Next()) {
+      const qint64 number = q.FieldByName(QStringLiteral("DetailNumber")).AsInteger();
+      taken.insert(number);
+      if (!IsRequestItemType(q.FieldByName(QStringLiteral("DetailType")).AsString()))
+        highestAdded = std::max(highestAdded, number);
+    }
     q.Close();
+    qint64 number = highestAdded + 1;
+    while (taken.contains(number)) ++number;
     InsertDetail(invoice, DetailType, QString::number(number), amount, Note, ILLNumber);
   });
 }
@@ -146,10 +180,13 @@ void InvoiceLedger::DeleteInvoiceDetail(const QString& InvoiceNumber, const QStr
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
   InInvoiceTransaction(invoice, [&] {
-    // Deleting an item that is already gone moves no total: it reads as zero.
-    const Money amount = ReadItemAmount(invoice, detail).value_or(Money());
-    Execute({QStringLiteral("DELETE FROM"), session_.Tables.InvoiceDetailsTable, QStringLiteral("WHERE"),
-             QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
+    // Only added items are deleted: a request item of the same number stays. Deleting an item
+    // that is already gone moves no total: it reads as zero.
+    const std::optional<Item> item = ReadItem(invoice, detail, ItemKinds::AddedOnly);
+    const Money amount = item ? item->amount : Money();
+    if (item)
+      Execute(QStringList{QStringLiteral("DELETE FROM"), session_.Tables.InvoiceDetailsTable, QStringLiteral("WHERE")} +
+              ItemCondition(invoice, detail, *item));
     Totals totals = ReadTotals(invoice);
     totals.TotalAmount -= amount;
     totals.BalanceDue -= amount;
@@ -164,7 +201,8 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
   InInvoiceTransaction(invoice, [&] {
-    ChangeItemAmount(invoice, detail, ExistingItemAmount(invoice, detail), NewItemAmount);
+    const Item item = ExistingItem(invoice, detail, ItemKinds::Any);
+    ChangeItemAmount(invoice, detail, item, NewItemAmount);
   });
 }
 
@@ -175,15 +213,17 @@ void InvoiceLedger::ModifyInvoiceDetail(const QString& InvoiceNumber, const QStr
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
   CheckItemTexts(DetailType, Note, ILLNumber);
   InInvoiceTransaction(invoice, [&] {
-    const Money oldAmount = ExistingItemAmount(invoice, detail);
+    // This form rewrites an added item's type and note: a request item is never its target.
+    const Item item = ExistingItem(invoice, detail, ItemKinds::AddedOnly);
     // Totals and status move only with the amount; the other fields leave them alone.
-    if (amount != oldAmount) ChangeItemAmount(invoice, detail, oldAmount, amount);
-    Execute({QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
-             QStringLiteral(" DetailType = N'%1', ").arg(FixSingleQuotes(DetailType)),
-             QStringLiteral(" ItemAmount = %1, ").arg(amount.ToSqlText()),
-             QStringLiteral(" Citation = N'%1', ").arg(FixSingleQuotes(Note)),
-             QStringLiteral(" ILLNumber = N'%1' ").arg(FixSingleQuotes(ILLNumber)), QStringLiteral("WHERE"),
-             QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
+    if (amount != item.amount) ChangeItemAmount(invoice, detail, item, amount);
+    Execute(QStringList{QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
+                        QStringLiteral(" DetailType = N'%1', ").arg(FixSingleQuotes(DetailType)),
+                        QStringLiteral(" ItemAmount = %1, ").arg(amount.ToSqlText()),
+                        QStringLiteral(" Citation = N'%1', ").arg(FixSingleQuotes(Note)),
+                        QStringLiteral(" ILLNumber = N'%1' ").arg(FixSingleQuotes(ILLNumber)),
+                        QStringLiteral("WHERE")} +
+            ItemCondition(invoice, detail, item));
     WriteTracking(invoice, QString(), QStringLiteral("Item %1 updated").arg(detail));
   });
 }
@@ -329,22 +369,40 @@ void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailTy
                 QStringLiteral("%1 (%2) for %3 added").arg(detailType, detail, amount.ToCurrency()));
 }
 
-std::optional<Money> InvoiceLedger::ReadItemAmount(const QString& invoice, const QString& detail) {
+std::optional<InvoiceLedger::Item> InvoiceLedger::ReadItem(const QString& invoice, const QString& detail,
+                                                           ItemKinds kinds) {
   Query q(session_.Connection);
-  OpenQuery(q, {QStringLiteral("SELECT * FROM"), session_.Tables.InvoiceDetailsTable, QStringLiteral("WHERE"),
-                QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
-  std::optional<Money> amount;
-  if (!q.Eof()) amount = q.FieldByName(QStringLiteral("ItemAmount")).AsMoney();
+  OpenQuery(q, {QStringLiteral("SELECT DetailType, ItemAmount FROM"), session_.Tables.InvoiceDetailsTable,
+                QStringLiteral("WHERE"), QStringLiteral(" InvoiceNumber = %1").arg(invoice),
+                QStringLiteral(" AND DetailNumber = %1").arg(detail)});
+  QList<Item> items;
+  for (; !q.Eof(); q.Next()) {
+    const Item item{q.FieldByName(QStringLiteral("ItemAmount")).AsMoney(),
+                    q.FieldByName(QStringLiteral("DetailType")).AsString()};
+    if (kinds == ItemKinds::Any || !IsRequestItemType(item.type)) items << item;
+  }
   q.Close();
-  return amount;
+  if (items.isEmpty()) return std::nullopt;
+  // Invoices written before added items skipped the request items' numbers may hold two
+  // items of one number; changing either by its number alone could change the wrong one.
+  if (items.size() > 1)
+    throw AppError(QStringLiteral("Invoice %1 holds more than one item numbered %2; the item was not changed.")
+                       .arg(invoice, detail));
+  return items.first();
 }
 
 // Changing an item that another workstation has deleted meanwhile would move the totals by an
 // amount that no item carries, so it is refused before anything is written.
-Money InvoiceLedger::ExistingItemAmount(const QString& invoice, const QString& detail) {
-  const std::optional<Money> amount = ReadItemAmount(invoice, detail);
-  if (!amount) throw AppError(QStringLiteral("Item %1 of invoice %2 no longer exists.").arg(detail, invoice));
-  return *amount;
+InvoiceLedger::Item InvoiceLedger::ExistingItem(const QString& invoice, const QString& detail, ItemKinds kinds) {
+  const std::optional<Item> item = ReadItem(invoice, detail, kinds);
+  if (!item) throw AppError(QStringLiteral("Item %1 of invoice %2 no longer exists.").arg(detail, invoice));
+  return *item;
+}
+
+// The WHERE lines that pick out exactly this item: its number and its type.
+QStringList InvoiceLedger::ItemCondition(const QString& invoice, const QString& detail, const Item& item) {
+  return {QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail),
+          QStringLiteral(" AND DetailType = N'%1'").arg(FixSingleQuotes(item.type))};
 }
 
 InvoiceLedger::Totals InvoiceLedger::ReadTotals(const QString& invoice) {
@@ -363,9 +421,13 @@ void InvoiceLedger::WriteTotals(const QString& invoice, const Totals& totals) {
   WriteSessionColumn(invoice, QStringLiteral("TotalAmount"), totals.TotalAmount.ToSqlText());
 }
 
-void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount,
-                                     Money newAmount) {
-  WriteDetailColumn(invoice, detail, QStringLiteral("ItemAmount"), newAmount.ToSqlText());
+void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& detail, const Item& item, Money newAmount) {
+  const Money oldAmount = item.amount;
+  session_.FLog.Debug(QStringLiteral("Updating InvoiceDetails [InvNo: %1 / Detail: %2] ItemAmount: %3")
+                          .arg(invoice, detail, newAmount.ToSqlText()));
+  Execute(QStringList{QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
+                      QStringLiteral(" ItemAmount = %1 ").arg(newAmount.ToSqlText()), QStringLiteral("WHERE")} +
+          ItemCondition(invoice, detail, item));
   Totals totals = ReadTotals(invoice);
   const Money difference = newAmount - oldAmount;
   totals.TotalAmount += difference;

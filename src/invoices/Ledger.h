@@ -14,6 +14,9 @@ class Query;
 // BalanceDue) in step by adjusting them with the difference each change makes; nothing else
 // recomputes them.
 //
+// An operation that is a transaction of its own refuses an invoice that does not exist (any
+// more) with a ChangedMeanwhileError and writes nothing.
+//
 // Each operation is one transaction that also holds a lock on its invoice, so a failing
 // statement leaves nothing of the operation behind and two workstations changing the same
 // invoice take turns instead of overwriting each other's totals or numbers. Called inside an
@@ -38,17 +41,21 @@ class InvoiceLedger {
                             const QString& Value);
   bool InvoiceDetailTypeExists(const QString& InvoiceNumber, const QString& DetailType);
 
-  // Adds an item numbered after the invoice's highest added (non-"Transaction") item.
+  // Adds an item numbered after the invoice's highest added (non-"Transaction") item, skipping
+  // any number that a request item of the invoice carries.
   void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, Money ItemAmount,
                         const QString& Note, const QString& ILLNumber);
   // Adds an item with the given number (request items carry their transaction number).
   void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, const QString& DetailNumber,
                         Money ItemAmount, const QString& Note, const QString& ILLNumber);
+  // Deletes an added item; a request item of the same number is never touched.
   void DeleteInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber);
-  // Changes an item's amount; always rewrites the totals and the status, even when unchanged.
-  // Both forms refuse an item that the invoice no longer has.
+  // Changes an item's amount (a request item's or an added item's); always rewrites the totals
+  // and the status, even when unchanged. Both forms refuse an item that the invoice no longer
+  // has, and a number that two items share.
   void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, Money NewItemAmount);
-  // Rewrites an item; the totals and the status move only when the amount changed.
+  // Rewrites an added item (never a request item); the totals and the status move only when
+  // the amount changed.
   void ModifyInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber, const QString& DetailType,
                            Money ItemAmount, const QString& Note, const QString& ILLNumber);
 
@@ -58,6 +65,11 @@ class InvoiceLedger {
   // Refuses a payment that no longer exists or is not voidable (any more).
   void VoidInvoicePayment(const QString& InvNo, const QString& OriginalPaymentNumber, Money OriginalPaymentAmount,
                           const QString& PaymentNotes);
+
+  // The lock an operation on one invoice holds for its transaction (on SQL Server; the
+  // embedded database lets one writer in at a time anyway). Others that must not overlap an
+  // operation on that invoice, such as deleting it, take the same lock.
+  static QString InvoiceLock(const QString& invoice) { return QStringLiteral("Tallyvex.Invoice.") + invoice; }
 
   // A payment can be voided while its amount is positive, neither its method nor its reference
   // is "VOID" (in any letter case) and its notes do not begin with "(VOID)".
@@ -82,12 +94,21 @@ class InvoiceLedger {
   void WriteDetailColumn(const QString& invoice, const QString& detail, const QString& column, const QString& value);
   void InsertDetail(const QString& invoice, const QString& detailType, const QString& detail, Money amount,
                     const QString& note, const QString& illNumber);
-  // The item's amount, or nothing when the invoice has no such item.
-  std::optional<Money> ReadItemAmount(const QString& invoice, const QString& detail);
-  Money ExistingItemAmount(const QString& invoice, const QString& detail);
+  // One item of an invoice, as the operations that change it find it.
+  struct Item {
+    Money amount;
+    QString type;
+  };
+  enum class ItemKinds { Any, AddedOnly };
+  // The item of that number (among the added items only, with AddedOnly), or nothing when the
+  // invoice has none. Refuses a number that two such items share.
+  std::optional<Item> ReadItem(const QString& invoice, const QString& detail, ItemKinds kinds);
+  Item ExistingItem(const QString& invoice, const QString& detail, ItemKinds kinds);
+  static QStringList ItemCondition(const QString& invoice, const QString& detail, const Item& item);
+  void RequireInvoice(const QString& invoice);
   Totals ReadTotals(const QString& invoice);
   void WriteTotals(const QString& invoice, const Totals& totals);
-  void ChangeItemAmount(const QString& invoice, const QString& detail, Money oldAmount, Money newAmount);
+  void ChangeItemAmount(const QString& invoice, const QString& detail, const Item& item, Money newAmount);
   void WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description);
   QString NextPaymentNumber(const QString& invoice);
   void CheckVoidable(const QString& invoice, const QString& payment);

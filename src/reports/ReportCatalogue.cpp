@@ -57,7 +57,7 @@ TagsResult ReplaceTags(
       const QString defaultValue = comma < 0 ? QString() : body.mid(comma + 1);
       const QString answer = Ask(name, defaultValue).value_or(defaultValue);
       if (answer.isEmpty()) return TagsResult::Stopped;
-      answers.insert(piece.text, DoubleApostrophes(answer, u"'"));
+      answers.insert(piece.text, FixSingleQuotes(answer));
     }
     output += answers.value(piece.text);
   }

@@ -1,6 +1,7 @@
 #include "session/Session.h"
 
 #include "data/Query.h"
+#include "data/SqlText.h"
 #include "platform/Ui.h"
 
 QString Session::InitKey(const QString& Key, bool DisplayError) {
@@ -14,7 +15,7 @@ QString Session::InitKey(const QString& Key, bool DisplayError) {
   }
   Query query(Connection);
   query.SQL.Add(QStringLiteral("SELECT * FROM Customization WHERE CustKey = N'%1'").arg(Key));
-  if (SharedServer) query.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(SessionNVTGC));
+  if (SharedServer) query.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(FixSingleQuotes(SessionNVTGC)));
   query.Open();
   if (query.Eof()) {
     FLog.Debug(QStringLiteral("CustKey not found: %1").arg(Key));

@@ -41,8 +41,9 @@ class Session {
   // The main window's logger "TMainForm".
   Log FLog{"TMainForm"};
 
-  // True while an invoice generation run or the deletion of a generated session is going;
-  // the main window refuses to close meanwhile.
+  // True while an invoice generation run or the deletion of a generated session is going
+  // (with the page's own steps around it); the main window refuses to close meanwhile and its
+  // side bar ignores clicks.
   bool IsGeneratingInvoices = false;
   bool IsDeletingInvoices = false;
 
@@ -67,4 +68,18 @@ class Session {
  private:
   // "Key=Value" lines of the keys found so far; missing keys are not cached.
   QStringList FCustomizationCache;
+};
+
+// Sets a flag (IsGeneratingInvoices, IsDeletingInvoices, ...) for as long as the scope lasts
+// and then puts back what it was, so that a command's scope and the operation's own nest.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = previous_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool previous_;
 };

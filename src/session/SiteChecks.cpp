@@ -57,7 +57,7 @@ StaffAccess ReadStaffAccess(Session& session) {
 
 QString StaffUsernameText(const QString& username) {
   CheckTypedText(username, QStringLiteral("user name"));
-  return EscapeSQLQuotes(username, true);
+  return FixSingleQuotes(username);
 }
 
 QString StaffRowStatement(const QString& username, StaffLiteral literal) {

@@ -31,9 +31,10 @@ struct StaffAccess {
 // Reads the staff member's access columns and the site key "EFTSActive".
 StaffAccess ReadStaffAccess(Session& session);
 
-// A staff user name as it goes between apostrophes in the Staff statements: apostrophes,
-// back quotes and double quotes doubled, so the logon and the access check find the same row.
-// A user name the database cannot hold (a control character) raises an AppError naming it.
+// A staff user name as it goes between apostrophes in the Staff statements: apostrophes
+// doubled and every other character kept, so the logon and the access check both look up the
+// name exactly as it was typed. A user name the database cannot hold (a control character)
+// raises an AppError naming it.
 QString StaffUsernameText(const QString& username);
 
 // The one statement that finds a staff member's row: "SELECT * FROM Staff WHERE Username = "

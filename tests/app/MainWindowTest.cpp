@@ -2,14 +2,17 @@
 // member's access, the first process type, the switch, the status line, the log and closing.
 #include "app/StartupHarness.h"
 #include "efts/EFTSSessions.h"
-#include "platform/Clock.h"
+#include "generation/widgets/EntryFrame.h"
 #include "session/LocalInfo.h"
+#include "platform/Clock.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "reports/widgets/DataGrid.h"
 #include "reports/widgets/GridLayouts.h"
 
+#include <QDateEdit>
 #include <QFile>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
@@ -275,6 +278,61 @@ TEST_F(MainWindowTest, DuringGenerationOrDeletionTheWindowNeitherClosesNorSwitch
   Find<QToolButton>("dxSideBarLending")->click();
   EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Lending"));
   EXPECT_TRUE(form->close());
+}
+
+// A side-bar click that reaches the window while a switch or a confirmed run is loading (their
+// status texts let input through) is ignored: the window ends on one process type, and the run
+// invoices only the type that was confirmed.
+TEST_F(MainWindowTest, ASideBarClickDuringASwitchOrARunIsIgnored) {
+  const QDate billed = Clock::Today().addDays(-10);
+  site.db.Exec("INSERT INTO Users (Username, LastName, FirstName) VALUES (N'ann', N'Archer', N'Ann')");
+  for (const auto& [number, processType] : {std::pair{1, "Borrowing"}, std::pair{2, "Lending"}})
+    site.db.Exec(QStringLiteral("INSERT INTO Transactions (TransactionNumber, ProcessType, Username, InternalAcctNo, "
+                                "LendingLibrary, LenderAddressNumber) VALUES (%1, N'%2', N'ann', 1, N'ABC', 1)")
+                     .arg(number)
+                     .arg(QString::fromLatin1(processType)));
+  site.db.Exec("INSERT INTO LenderAddresses (LenderString, AddressNumber, LibraryName) VALUES (N'ABC', 1, N'Abbey')");
+  site.db.Exec(
+      QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate, Processed) VALUES "
+                     "(1, 1, 5, '%1', N''), (2, 0, 7, '%1', N'')")
+          .arg(billed.toString(Qt::ISODate)));
+  Start();
+  form->show();
+  Session& session = CurrentSession();
+  auto* lending = Find<QToolButton>("dxSideBarLending");
+  auto clickLendingSoon = [lending] { QMetaObject::invokeMethod(lending, "click", Qt::QueuedConnection); };
+
+  // During a switch: the click arrives while Document Delivery loads its pages.
+  clickLendingSoon();
+  form->SelectProcessType(ProcessType::DocDel());
+  EXPECT_EQ(session.CurrentProcessType.Word(), QStringLiteral("Doc Del"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Document Delivery (alice)"));
+  EXPECT_TRUE(Find<QToolButton>("dxSideBarDocumentDelivery")->isChecked());
+  EXPECT_FALSE(lending->isChecked());
+  EXPECT_EQ(session.FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(ProcessType::DocDel()));
+
+  // During a run and the refresh after it: a click at each status text.
+  // The run ends before yesterday, so the pending figures after it are worked out afresh.
+  form->SelectProcessType(ProcessType::Borrowing());
+  auto* current = form->findChild<TEntryDetail*>(QStringLiteral("EntryDetailCurrent"));
+  current->findChild<QDateEdit*>(QStringLiteral("DateEnd"))->setDate(billed.addDays(2));
+  ASSERT_EQ(current->EndDateBoxDate(), billed.addDays(2));
+  QStringList statuses;
+  const auto showStatus = session.ShowStatus;
+  session.ShowStatus = [&](const QString& text) {
+    if (!text.isEmpty()) clickLendingSoon();
+    statuses << text;
+    showStatus(text);
+  };
+  ui.answers = {MsgResult::Yes, MsgResult::No};
+  Find<QPushButton>("GenerateInvoicesButton")->click();
+  session.ShowStatus = showStatus;
+  EXPECT_EQ(session.CurrentProcessType.Word(), QStringLiteral("Borrowing"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Borrowing (alice)"));
+  EXPECT_FALSE(lending->isChecked());
+  EXPECT_EQ(site.db.Scalar("SELECT GROUP_CONCAT(ProcessType) FROM InvoiceSessions"), QStringLiteral("Borrowing"));
+  EXPECT_EQ(site.db.Scalar("SELECT GROUP_CONCAT(DetailNumber) FROM InvoiceDetails"), QStringLiteral("1"));
+  EXPECT_TRUE(statuses.contains(QStringLiteral("Gathering non-invoiced data...")));
 }
 
 TEST_F(MainWindowTest, TheSwitchShowsTheEftsPanelOrThePagesWithTheirLocalInfoColumns) {

@@ -2,6 +2,7 @@
 #include "data/Error.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -105,6 +106,47 @@ TEST(Money, SumOfProductsRoundsOnceHalfToEven) {
     EXPECT_EQ(Money::SumOfProducts({{c.a, c.b}, {c.c, c.d}}, c.addend), M(c.expected));
   }
   EXPECT_THROW(Money::SumOfProducts({{M("900000000000000"), M("10")}}), AppError);
+}
+
+// Sums never wrap around, and no amount is written that the database would not give back
+// exactly: the embedded database keeps fifteen significant digits of an amount with decimals.
+TEST(Money, ArithmeticAndStoredAmountsAreChecked) {
+  const Money huge = Money::FromUnits(9'000'000'000'000'000'000);
+  EXPECT_THROW(huge + huge, AppError);
+  EXPECT_THROW(-huge - huge, AppError);
+  Money total = huge;
+  EXPECT_THROW(total += huge, AppError);
+  EXPECT_EQ(total, huge);
+  EXPECT_THROW(-Money::FromUnits(std::numeric_limits<std::int64_t>::min()), AppError);
+
+  struct Case {
+    const char* text;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"99999999999.9999", true},   {"-99999999999.9999", true}, {"12345678901.2345", true}, {"100000000000", false},
+      {"123456789012.3456", false}, {"-100000000000", false},    {"900000000000000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Money amount = *Money::Parse(QString::fromLatin1(c.text));
+    EXPECT_EQ(amount.IsStorable(), c.stored);
+    if (c.stored) {
+      EXPECT_EQ(amount.ToSqlText(), QString::fromLatin1(c.text));
+      EXPECT_EQ(Money::ParseChecked(QString::fromLatin1(c.text), "item amount"), amount);
+      continue;
+    }
+    EXPECT_THROW(amount.ToSqlText(), AppError);
+    try {
+      Money::ParseChecked(QString::fromLatin1(c.text), "item amount");
+      ADD_FAILURE() << "accepted";
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.Message(),
+                QStringLiteral("The item amount '%1' has more digits than the database stores exactly; "
+                               "amounts up to 99999999999.9999 are kept.")
+                    .arg(QString::fromLatin1(c.text)));
+    }
+  }
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 
 namespace {
 
-TEST(SqlText, QuoteRoutinesDoubleTheirOwnQuoteCharacters) {
-  const QString input = QStringLiteral("O'Hara \"x\" `y`");
-  EXPECT_EQ(FixSingleQuotes(input), QStringLiteral("O''Hara ''x'' ''y''"));
-  EXPECT_EQ(ReplaceSingleQuotes(input), QStringLiteral("O''Hara ''x'' `y`"));
-  EXPECT_EQ(EscapeSQLQuotes(input, false), QStringLiteral("O''Hara \"x\" ''y''"));
-  EXPECT_EQ(EscapeSQLQuotes(input, true), FixSingleQuotes(input));
+// Only the apostrophe needs doubling between apostrophes; any other change would store a
+// different text than the one typed.
+TEST(SqlText, QuoteRoutinesDoubleApostrophesAndKeepEverythingElse) {
+  const QString input = QStringLiteral("O'Hara \"x\" `y` ''");
+  const QString quoted = QStringLiteral("O''Hara \"x\" `y` ''''");
+  EXPECT_EQ(FixSingleQuotes(input), quoted);
+  EXPECT_EQ(ReplaceSingleQuotes(input), quoted);
+  EXPECT_EQ(EscapeSQLQuotes(input, false), quoted);
+  EXPECT_EQ(EscapeSQLQuotes(input, true), quoted);
   EXPECT_EQ(FixSingleQuotes(QString()), QString());
 }
 

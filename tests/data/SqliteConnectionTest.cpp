@@ -184,10 +184,38 @@ TEST_F(EmbeddedSql, ATransactionEndsWithItsConnection) {
   EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ISNULL(Status, '') FROM InvoiceSessions")), QString());
 }
 
+// A long run holds its write transaction for as long as it writes; in the meantime every
+// other workstation still reads what was committed, without waiting.
+TEST_F(EmbeddedSql, AReaderGetsItsRowsWhileAWriterHoldsItsTransaction) {
+  EXPECT_EQ(db.Scalar(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+  DatabaseConnection reader;
+  reader.ConnectionString = QStringLiteral("Data Source=sqlite:") + db.Path();
+  reader.Open();
+  QList<bool> notices;
+  reader.WaitNotice = [&](bool waiting) { notices << waiting; };
+
+  // A writer whose changes no longer fit its page cache, as a run of many charges does.
+  db.Exec(QStringLiteral("PRAGMA cache_size = 2"));
+  Transaction run(db.Connection());
+  for (int i = 0; i < 200; ++i)
+    db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate, Processed) "
+                           "VALUES (%1, 1, 1, '2026-11-03', '%2')")
+                .arg(100 + i)
+                .arg(QString(2000, QLatin1Char('x'))));
+  EXPECT_EQ(reader.Run(QStringLiteral("SELECT COUNT(*) FROM Billing")).data.rows[0][0].toInt(), 2);
+  run.Commit();
+  EXPECT_EQ(reader.Run(QStringLiteral("SELECT COUNT(*) FROM Billing")).data.rows[0][0].toInt(), 202);
+  EXPECT_TRUE(notices.isEmpty());
+}
+
+// A second writer waits for the first instead of failing, and says that it is waiting once
+// the wait lasts, so that its window does not look frozen.
 TEST_F(EmbeddedSql, ASecondConnectionWaitsForTheWriterInsteadOfFailing) {
   DatabaseConnection other;
   other.ConnectionString = QStringLiteral("Data Source=sqlite:") + db.Path();
   other.Open();
+  QList<bool> notices;  // written by the writer thread, read after it has ended
+  other.WaitNotice = [&](bool waiting) { notices << waiting; };
   std::atomic<bool> started{false};
   std::thread writer;
   {
@@ -200,11 +228,12 @@ TEST_F(EmbeddedSql, ASecondConnectionWaitsForTheWriterInsteadOfFailing) {
       second.Commit();
     });
     while (!started) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(SqliteConnection::kWaitReportedAfterMs + 400));
     hold.Commit();
   }
   writer.join();
   EXPECT_EQ(db.Scalar(QStringLiteral("SELECT TotalAmount FROM InvoiceSessions")), QStringLiteral("14.5"));
+  EXPECT_EQ(notices, QList<bool>({true, false}));
 }
 
 TEST(DataModule, ParsesQuotedConnectionStringValues) {

@@ -91,8 +91,8 @@ TEST_F(EntryFrameTest, CurrentFormShowsThePeriodAndOffersGenerationWhenInvoicesA
     EXPECT_EQ(frame.HeaderGroupBox->title(), QStringLiteral("Current"));
     EXPECT_EQ(frame.HeaderGroupBox->toolTip(), QStringLiteral("Current"));
     EXPECT_EQ(frame.Title4->text(), QStringLiteral("Pending Balance Due:"));
-    EXPECT_EQ(frame.Info1->text(), QStringLiteral("03/01/2026"));
-    EXPECT_EQ(frame.Info2->text(), QStringLiteral("03/09/2026"));
+    EXPECT_EQ(frame.Info1->text(), QStringLiteral("3/1/26"));
+    EXPECT_EQ(frame.Info2->text(), QStringLiteral("3/9/26"));
     EXPECT_EQ(frame.Info3->text(), QString::number(pending));
     EXPECT_EQ(frame.Info4->text(), pending ? QStringLiteral("$20.00") : QStringLiteral("$0.00"));
     EXPECT_FALSE(frame.ViewButton->isVisible() || frame.PrintButton->isVisible() || frame.DeleteButton->isVisible());
@@ -116,10 +116,10 @@ TEST_F(EntryFrameTest, CurrentFormShowsThePeriodAndOffersGenerationWhenInvoicesA
 TEST_F(EntryFrameTest, GeneratedFormShowsTheSessionsFiguresAndCommands) {
   QSignalSpy endDateChanges(&frame, &TEntryDetail::EndDateChanged);
   frame.LoadEntry(Generated(Day(2, 1), Day(2, 28), Today(), 3, true));
-  EXPECT_EQ(frame.HeaderGroupBox->title(), QStringLiteral("Detail for invoices 02/01/2026 -02/28/2026"));
+  EXPECT_EQ(frame.HeaderGroupBox->title(), QStringLiteral("Detail for invoices 2/1/26 -2/28/26"));
   EXPECT_EQ(frame.HeaderColor(), QColor(0, 0x80, 0));
   EXPECT_EQ(frame.Title2->text(), QStringLiteral("Invoices Generated:"));
-  EXPECT_EQ(frame.Info1->text(), QStringLiteral("03/10/2026"));
+  EXPECT_EQ(frame.Info1->text(), QStringLiteral("3/10/26"));
   EXPECT_EQ(frame.Info2->text(), QStringLiteral("3 (7 - 9)"));
   EXPECT_EQ(frame.Info3->text(), QStringLiteral("3"));
   EXPECT_EQ(frame.Info4->text(), QStringLiteral("$1,234.50"));
@@ -186,6 +186,20 @@ TEST_F(EntryFrameTest, OnlyTheUsersEndDateChangesAreReported) {
   frame.DateEndTodayButton->click();
   ASSERT_EQ(endDateChanges.count(), 2);
   EXPECT_EQ(endDateChanges[1][0].toDate(), Today());
+}
+
+// A day-first workstation reads every frame date as it reads the confirmation of a run.
+TEST_F(EntryFrameTest, FrameDatesFollowTheWorkstationsShortDateFormat) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TEntryDetail german;
+  german.LoadCurrentEntry(Current(Day(10, 6), Day(10, 20), 1));
+  EXPECT_EQ(german.Info1->text(), QStringLiteral("06.10.26"));
+  EXPECT_EQ(german.Info2->text(), QStringLiteral("20.10.26"));
+  EXPECT_EQ(german.DateEnd->text(), QStringLiteral("20.10.2026"));
+  german.LoadEntry(Generated(Day(10, 6), Day(10, 20), Day(10, 21), 1, true));
+  EXPECT_EQ(german.HeaderGroupBox->title(), QStringLiteral("Detail for invoices 06.10.26 -20.10.26"));
+  QLocale::setDefault(previous);
 }
 
 }  // namespace

@@ -10,6 +10,20 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+// A second workstation on the fixture's database file: its own connection, session and
+// ledger, as another program would have, for the Borrowing staff member "mlee" at site "ILL".
+struct Workstation {
+  explicit Workstation(TestDatabase& db) {
+    connection.ConnectionString = QStringLiteral("Data Source=sqlite:") + db.Path();
+    connection.Open();
+    session.SessionUsername = QStringLiteral("mlee");
+    session.CurrentProcessType = ProcessType::Borrowing();
+  }
+  DatabaseConnection connection;
+  Session session{connection};
+  InvoiceLedger ledger{session};
+};
+
 // A fresh database with a Borrowing session of the staff member "jsmith" at site "ILL",
 // today fixed at 10 March 2026, amounts in US dollars, message boxes answered from a script,
 // and helpers that insert the patrons, libraries, requests and charges a case needs.

@@ -71,12 +71,12 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
   ArrangeTwoSessions();
   pages->ProcessTypeChanged();
 
-  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("03/01/2026"));
-  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("03/09/2026"));
+  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("3/1/26"));
+  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("3/9/26"));
   EXPECT_EQ(Current()->Info3->text(), QStringLiteral("1"));
   EXPECT_EQ(Current()->Info4->text(), QStringLiteral("$4.00"));
-  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 02/01/2026 -02/28/2026"));
-  EXPECT_EQ(Heading(pages->EntryDetail2), QStringLiteral("Detail for invoices 01/01/2026 -01/31/2026"));
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 2/1/26 -2/28/26"));
+  EXPECT_EQ(Heading(pages->EntryDetail2), QStringLiteral("Detail for invoices 1/1/26 -1/31/26"));
   EXPECT_FALSE(pages->EntryDetail3->isVisible());
   EXPECT_FALSE(pages->EntryScrollBar->isEnabled());
   EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
@@ -106,16 +106,16 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
   EXPECT_EQ(tabs.currentWidget(), generated);
 
   // The new session is first (newest period first), generated today, and the only deletable one.
-  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 03/01/2026 -03/09/2026"));
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 3/1/26 -3/9/26"));
   EXPECT_EQ(pages->EntryDetail1->HeaderColor(), QColor(0, 0x80, 0));
   EXPECT_EQ(pages->EntryDetail1->Info2->text(), QStringLiteral("1 (4 - 4)"));
   EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
-  EXPECT_EQ(Heading(pages->EntryDetail2), QStringLiteral("Detail for invoices 02/01/2026 -02/28/2026"));
+  EXPECT_EQ(Heading(pages->EntryDetail2), QStringLiteral("Detail for invoices 2/1/26 -2/28/26"));
   EXPECT_FALSE(pages->EntryDetail2->DeleteButton->isVisible());
   EXPECT_TRUE(pages->EntryDetail3->isVisible());
 
   // The period moved on; the grid shows the run's invoice.
-  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("03/10/2026"));
+  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("3/10/26"));
   EXPECT_FALSE(Current()->GenerateInvoicesButton->isEnabled());
   const DatasetModel* grid = pages->GeneratedInvoicesGrid->Model();
   ASSERT_EQ(grid->rowCount(), 1);
@@ -156,11 +156,11 @@ TEST_F(GenerationPagesTest, DeletingTheNewestSessionPutsItsPeriodBack) {
   ui.answers = {MsgResult::Yes};
   pages->EntryDetail1->DeleteButton->click();
   EXPECT_EQ(Count("InvoiceSessions"), 2);
-  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 01/01/2026 -01/31/2026"));
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 1/1/26 -1/31/26"));
   EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
   EXPECT_FALSE(pages->EntryDetail2->isVisible());
-  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("02/01/2026"));
-  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("03/09/2026"));
+  EXPECT_EQ(Current()->Info1->text(), QStringLiteral("2/1/26"));
+  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("3/9/26"));
   EXPECT_EQ(Current()->Info3->text(), QStringLiteral("2"));
 }
 
@@ -175,8 +175,45 @@ TEST_F(GenerationPagesTest, AFailedDeletionKeepsTheSessionAndSaysWhy) {
   EXPECT_EQ(ui.MessageBoxes()[1].icon, MsgIcon::Error);
   EXPECT_EQ(ui.MessageBoxes()[1].caption, QStringLiteral("Varnel Tallyvex"));
   EXPECT_EQ(Count("InvoiceSessions"), 3);
-  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 02/01/2026 -02/28/2026"));
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 2/1/26 -2/28/26"));
   EXPECT_TRUE(pages->EntryDetail1->DeleteButton->isVisible());
+}
+
+// Another workstation generated the period, or changed the newest session, after these pages
+// were read: the command writes nothing, says why, and the pages show the sessions as they are.
+TEST_F(GenerationPagesTest, WorkOvertakenByAnotherWorkstationIsRefusedAndThePagesReloaded) {
+  ArrangeTwoSessions();
+  pages->ProcessTypeChanged();
+  tabs.setCurrentWidget(nonInvoiced);
+  Workstation other(db);
+  ASSERT_TRUE(GenerationRun(other.session, other.ledger).GenerateInvoices(Day(3, 1), Day(3, 9)));
+
+  ui.answers = {MsgResult::Yes};
+  Current()->GenerateInvoicesButton->click();
+  EXPECT_EQ(Count("InvoiceSessions"), 4);
+  ASSERT_EQ(ui.MessageBoxes().size(), 2);
+  EXPECT_EQ(ui.MessageBoxes()[1].caption, QStringLiteral("Invoice Generation"));
+  EXPECT_EQ(ui.MessageBoxes()[1].icon, MsgIcon::Warning);
+  EXPECT_TRUE(
+      ui.MessageBoxes()[1].text.startsWith(QStringLiteral("The invoices from 3/1/26 to 3/9/26 were not generated")));
+  EXPECT_EQ(Heading(pages->EntryDetail1), QStringLiteral("Detail for invoices 3/1/26 -3/9/26"));
+  EXPECT_EQ(Current()->Info3->text(), QStringLiteral("0"));  // nothing left pending
+  EXPECT_FALSE(session.IsGeneratingInvoices);
+
+  // The frames still offer the deletion of February's session, which is no longer the newest.
+  other.ledger.AddInvoicePayment(QStringLiteral("4"), Money::FromWhole(1), QStringLiteral("Cash"), QString(),
+                                 QString());
+  ui.calls.clear();
+  pages->ProcessTypeChanged();
+  pages->EntryDetail1->ListEntry->CanBeDeleted = true;  // as a list read before the payment shows it
+  ui.answers = {MsgResult::Yes};
+  pages->DeleteButtonClick(pages->EntryDetail1);
+  EXPECT_EQ(Count("InvoiceSessions"), 4);
+  ASSERT_EQ(ui.MessageBoxes().size(), 2);
+  EXPECT_EQ(ui.MessageBoxes()[1].caption, QStringLiteral("Generated Invoices Not Deleted"));
+  EXPECT_TRUE(ui.MessageBoxes()[1].text.contains(QStringLiteral("invoice 4 has a payment")));
+  EXPECT_FALSE(pages->EntryDetail1->DeleteButton->isVisible());
+  EXPECT_FALSE(session.IsDeletingInvoices);
 }
 
 TEST_F(GenerationPagesTest, RefusedEndDatesArePutBack) {
@@ -192,7 +229,7 @@ TEST_F(GenerationPagesTest, RefusedEndDatesArePutBack) {
   Current()->DateEnd->setDate(Day(3, 2));  // before bob's charge of 3 March
   EXPECT_EQ(ui.MessageBoxes().size(), 1);
   EXPECT_EQ(pages->CurrentEntry()->EndDate, Day(3, 2));
-  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("03/02/2026"));
+  EXPECT_EQ(Current()->Info2->text(), QStringLiteral("3/2/26"));
   EXPECT_EQ(Current()->Info3->text(), QStringLiteral("0"));
   EXPECT_FALSE(Current()->GenerateInvoicesButton->isEnabled());
 }
@@ -206,15 +243,15 @@ TEST_F(GenerationPagesTest, ScrollingAndSortingShowTheRightSessions) {
   auto headings = [&] {
     QStringList months;
     for (TEntryDetail* frame : {pages->EntryDetail1, pages->EntryDetail2, pages->EntryDetail3})
-      months << Heading(frame).mid(QStringLiteral("Detail for invoices ").size(), 2);
+      months << Heading(frame).mid(QStringLiteral("Detail for invoices ").size()).section(QLatin1Char('/'), 0, 0);
     return months.join(QLatin1Char(' '));
   };
   EXPECT_TRUE(pages->EntryScrollBar->isEnabled());
   EXPECT_EQ(pages->EntryScrollBar->maximum(), 2);
-  EXPECT_EQ(headings(), QStringLiteral("05 04 03"));
+  EXPECT_EQ(headings(), QStringLiteral("5 4 3"));
 
-  for (const auto& [position, expected] : {std::pair{1, "04 03 02"}, std::pair{2, "03 02 01"}, std::pair{0, "05 04 03"},
-                                           std::pair{2, "03 02 01"}, std::pair{1, "04 03 02"}}) {
+  for (const auto& [position, expected] : {std::pair{1, "4 3 2"}, std::pair{2, "3 2 1"}, std::pair{0, "5 4 3"},
+                                           std::pair{2, "3 2 1"}, std::pair{1, "4 3 2"}}) {
     SCOPED_TRACE(position);
     pages->EntryScrollBar->setValue(position);
     EXPECT_EQ(headings(), QString::fromLatin1(expected));
@@ -223,12 +260,12 @@ TEST_F(GenerationPagesTest, ScrollingAndSortingShowTheRightSessions) {
   pages->SortOrderDownButton->click();  // ascending
   EXPECT_TRUE(pages->SortOrderUpButton->isVisibleTo(generated));
   EXPECT_FALSE(pages->SortOrderDownButton->isVisibleTo(generated));
-  EXPECT_EQ(headings(), QStringLiteral("02 03 04"));  // the position stays 1
+  EXPECT_EQ(headings(), QStringLiteral("2 3 4"));  // the position stays 1
   pages->SortOrderUpButton->click();
-  EXPECT_EQ(headings(), QStringLiteral("04 03 02"));
+  EXPECT_EQ(headings(), QStringLiteral("4 3 2"));
   pages->SortOrderComboBox->setCurrentIndex(2);  // "Generated Date"
   EXPECT_EQ(pages->Sessions().EntrySortType, 2);
-  EXPECT_EQ(headings(), QStringLiteral("04 03 02"));
+  EXPECT_EQ(headings(), QStringLiteral("4 3 2"));
 }
 
 TEST_F(GenerationPagesTest, ViewAndPrintCallTheirOperations) {

@@ -3,6 +3,12 @@
 
 #include "GenerationFixture.h"
 #include "data/Error.h"
+#include "generation/BillingPeriod.h"
+#include "generation/SessionsList.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -174,12 +180,12 @@ TEST_F(GenerationRunTest, DocumentDeliveryItemsTakeTheirOwnTemplateAndAMissingOn
 
   // Without the key the items get empty descriptions and the run goes on.
   db.Exec("DELETE FROM Customization WHERE CustKey = N'BillingItemPrintDetailsDocDel'");
-  AddPatronCharge(106, QStringLiteral("bob"), 4, QStringLiteral("1"), Day(2, 3), QStringLiteral("Doc Del"));
-  AddPatronCharge(107, QStringLiteral("bob"), 4, QStringLiteral("2"), Day(2, 4), QStringLiteral("Doc Del"));
+  AddPatronCharge(106, QStringLiteral("bob"), 4, QStringLiteral("1"), Day(3, 10), QStringLiteral("Doc Del"));
+  AddPatronCharge(107, QStringLiteral("bob"), 4, QStringLiteral("2"), Day(3, 10), QStringLiteral("Doc Del"));
   Session fresh(db.Connection());  // a new key cache
   fresh.CurrentProcessType = ProcessType::DocDel();
   InvoiceLedger freshLedger(fresh);
-  ASSERT_TRUE(GenerationRun(fresh, freshLedger).GenerateInvoices(Day(2, 1), Day(2, 28)));
+  ASSERT_TRUE(GenerationRun(fresh, freshLedger).GenerateInvoices(Day(3, 10), Day(3, 10)));
   EXPECT_EQ(Rows("SELECT DetailNumber, Citation FROM InvoiceDetails WHERE DetailNumber > 105 ORDER BY 1"),
             QStringList({"106|", "107|"}));
   EXPECT_EQ(ui.MessageTexts(), QStringList(2, QStringLiteral("Key value not found for BillingItemPrintDetailsDocDel")));
@@ -217,29 +223,32 @@ TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
     const char* name;
     QString arrange;
     QString mode;
+    QString reason;  // what the message says beyond its first sentence
   };
   const QList<Case> cases = {
       {"second header refused",
        "CREATE TRIGGER refuse AFTER INSERT ON InvoiceSessions WHEN NEW.InvoiceNumber = 2 "
        "BEGIN SELECT RAISE(ABORT, 'header refused'); END",
-       "LIVE"},
+       "LIVE", "header refused"},
       {"a request link refused",
        "CREATE TRIGGER refuse BEFORE UPDATE OF InvoiceNumber ON Transactions WHEN NEW.TransactionNumber = 103 "
        "BEGIN SELECT RAISE(ABORT, 'link refused'); END",
-       "LIVE"},
+       "LIVE", "link refused"},
       {"a test-mode link refused",
        "CREATE TRIGGER refuse BEFORE INSERT ON TestModeTransactions WHEN NEW.TransactionNumber = 103 "
        "BEGIN SELECT RAISE(ABORT, 'link refused'); END",
-       "TEST"},
+       "TEST", "link refused"},
       {"a placeholder naming no column",
-       "UPDATE Customization SET Value = N'<#LoanTitle> <#NoSuchColumn>' WHERE CustKey = N'BillingItemPrintDetailsBorrowing'",
-       "LIVE"},
+       "UPDATE Customization SET Value = N'<#LoanTitle> <#NoSuchColumn>' WHERE CustKey = "
+       "N'BillingItemPrintDetailsBorrowing'",
+       "LIVE", "NoSuchColumn"},
       {"a placeholder without its closing >",
-       "UPDATE Customization SET Value = N'<#LoanTitle> <#ILLNumber' WHERE CustKey = N'BillingItemPrintDetailsBorrowing'",
-       "LIVE"},
-      {"a borrowing charge without amount",
-       "UPDATE Billing SET Amount = NULL WHERE TransactionNumber = 103", "LIVE"},
-      {"the older invoice table missing", "DROP TABLE LendingInvoices", "LIVE"},
+       "UPDATE Customization SET Value = N'<#LoanTitle> <#ILLNumber' WHERE CustKey = "
+       "N'BillingItemPrintDetailsBorrowing'",
+       "LIVE", "<#ILLNumber"},
+      {"a borrowing charge without amount", "UPDATE Billing SET Amount = NULL WHERE TransactionNumber = 103", "LIVE",
+       "The charge of request 103 has no amount."},
+      {"the older invoice table missing", "DROP TABLE LendingInvoices", "LIVE", "LendingInvoices"},
   };
   ArrangeBorrowing();
   const QString before = AllWrites();
@@ -257,7 +266,10 @@ TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
     EXPECT_EQ(AllWrites(), before);
     EXPECT_FALSE(caseSession.IsGeneratingInvoices);
     ASSERT_EQ(ui.MessageBoxes().size(), 1);
-    EXPECT_EQ(ui.MessageBoxes()[0].text, QStringLiteral("There was an error generating invoices. Please try again."));
+    const QString text = ui.MessageBoxes()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("There was an error generating invoices. Please try again.\r\n\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
     EXPECT_EQ(ui.MessageBoxes()[0].caption, QStringLiteral("Invoice Generation Error"));
     EXPECT_EQ(ui.MessageBoxes()[0].icon, MsgIcon::Error);
     // Undo the case's own change for the next one.
@@ -269,6 +281,106 @@ TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
   // After the failures a run still works.
   EXPECT_TRUE(Generate());
   EXPECT_EQ(Count("InvoiceSessions"), 2);
+}
+
+// A site code with an apostrophe (from the logon settings file) goes into every statement
+// quoted like any other value: the site's keys, period, run and sessions list all work.
+TEST_F(GenerationRunTest, ASiteCodeWithAnApostropheIsQuoted) {
+  session.CurrentProcessType = ProcessType::Lending();
+  session.SharedServer = true;
+  session.SessionNVTGC = QStringLiteral("ST'MARY");
+  db.Exec("UPDATE Customization SET NVTGC = N'ST''MARY'");
+  db.Exec("UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'SharedServerSupport'");
+  AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
+  AddLendingCharge(301, QStringLiteral("ABC"), 1, QStringLiteral("8"), Day(3, 2), QString(""), "ST''MARY");
+  AddLendingCharge(302, QStringLiteral("ABC"), 1, QStringLiteral("9"), Day(3, 2), QString(""), "LAW");
+
+  BillingPeriod period(session);
+  EXPECT_EQ(period.GetPendingInvoices(Day(3, 1), Day(3, 9)).InvoicesPending, 1);
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT NVTGC, TotalAmount FROM InvoiceSessions"), QStringList({"ST'MARY|8"}));
+  SessionsList list(session);
+  list.LoadGeneratedEntries();
+  ASSERT_EQ(list.MainEntryList.size(), 1);
+  list.LoadEntryDetails(*list.MainEntryList[0]);
+  EXPECT_EQ(list.MainEntryList[0]->InvoicesGenerated, 1);
+  EXPECT_EQ(period.GetLastEndDate(), Day(3, 9));
+  EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(GenerationRunTest, CustomerNamesAreWrittenAsStored) {
+  AddPatron(QStringLiteral("o\"neil"), QStringLiteral("O'Neil \"Jr\""), QStringLiteral("`Pat`"));
+  AddPatronCharge(101, QStringLiteral("o\"neil"), 1, QStringLiteral("5"), Day(3, 1));
+  ASSERT_TRUE(Generate());
+  EXPECT_EQ(Rows("SELECT CustomerName, CustomerSymbol FROM InvoiceSessions"),
+            QStringList({"O'Neil \"Jr\", `Pat`|o\"neil"}));
+}
+
+// An invoice's total is the sum of the items the run wrote for it: a charge of the request
+// billed outside the period, and a lending charge settled through QSF, are no items and no
+// part of the total.
+TEST_F(GenerationRunTest, TheTotalIsTheSumOfTheInvoicesItems) {
+  ArrangeBorrowing();
+  AddCharge(101, 1, QStringLiteral("40"), Day(2, 1));  // the same request billed in February
+  ASSERT_TRUE(Generate());
+  session.CurrentProcessType = ProcessType::Lending();
+  AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
+  AddLendingCharge(301, QStringLiteral("ABC"), 1, QStringLiteral("6"), Day(3, 2));
+  AddCharge(301, 0, QStringLiteral("8"), Day(3, 3), QStringLiteral("QSF"));
+  ASSERT_TRUE(Generate());
+
+  EXPECT_EQ(Rows("SELECT s.InvoiceNumber, s.TotalAmount, s.BalanceDue, SUM(d.ItemAmount) FROM InvoiceSessions s "
+                 "JOIN InvoiceDetails d ON d.InvoiceNumber = s.InvoiceNumber GROUP BY s.InvoiceNumber ORDER BY 1"),
+            QStringList({"1|12.5|12.5|12.5", "2|3.25|3.25|3.25", "3|6|6|6"}));
+}
+
+// Workstation B still shows the period as pending after workstation A has generated it; B's
+// run must not invoice the same charges a second time, whether it starts after A's run or at
+// the same moment.
+TEST_F(GenerationRunTest, APeriodGeneratedMeanwhileIsRefusedWithoutWriting) {
+  ArrangeBorrowing();
+  Workstation a(db), b(db);
+  ASSERT_EQ(BillingPeriod(b.session).FirstPeriod().Begin, Day(3, 1));  // B reads the period
+  ASSERT_TRUE(GenerationRun(a.session, a.ledger).GenerateInvoices(Day(3, 1), Day(3, 9)));
+  const QString afterA = AllWrites();
+
+  try {
+    GenerationRun(b.session, b.ledger).GenerateInvoices(Day(3, 1), Day(3, 9));
+    ADD_FAILURE() << "the second run was not refused";
+  } catch (const ChangedMeanwhileError& error) {
+    EXPECT_TRUE(error.Message().startsWith(QStringLiteral("The invoices from 3/1/26 to 3/9/26 were not generated")));
+  }
+  EXPECT_EQ(AllWrites(), afterA);
+  EXPECT_FALSE(b.session.IsGeneratingInvoices);
+  // A later period that starts after A's one is still generated.
+  EXPECT_TRUE(GenerationRun(b.session, b.ledger).GenerateInvoices(Day(3, 10), Day(3, 10)));
+}
+
+TEST_F(GenerationRunTest, TwoRunsStartedTogetherInvoiceEachChargeOnce) {
+  ArrangeBorrowing();
+  std::atomic<int> committed = 0, refused = 0;
+  QString failure;
+  std::mutex failureLock;
+  auto workstation = [&] {
+    try {
+      Workstation own(db);
+      if (GenerationRun(own.session, own.ledger).GenerateInvoices(Day(3, 1), Day(3, 9))) ++committed;
+    } catch (const ChangedMeanwhileError&) {
+      ++refused;
+    } catch (const std::exception& error) {
+      const std::lock_guard lock(failureLock);
+      failure = QString::fromUtf8(error.what());
+    }
+  };
+  std::thread first(workstation), second(workstation);
+  first.join();
+  second.join();
+  ASSERT_EQ(failure, QString());
+  EXPECT_EQ(committed, 1);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(Count("InvoiceSessions"), 2);
+  EXPECT_EQ(Rows("SELECT DetailNumber, COUNT(*) FROM InvoiceDetails GROUP BY DetailNumber ORDER BY 1"),
+            QStringList({"101|1", "102|1", "103|1"}));
 }
 
 TEST_F(GenerationRunTest, AFailingSelectionIsThrownAfterTheRunsResets) {
@@ -318,7 +430,7 @@ TEST_F(GenerationRunTest, UpdateTransactionsWritesTextAndNumbers) {
   AddPatronCharge(101, QStringLiteral("ann"), 1, QStringLiteral("1"), Day(3, 1));
   UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("LoanTitle"), QStringLiteral("Ann's \"book\""));
   UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("Pages"), QStringLiteral("42"));
-  EXPECT_EQ(Rows("SELECT LoanTitle, Pages FROM Transactions"), QStringList({"Ann's 'book'|42"}));
+  EXPECT_EQ(Rows("SELECT LoanTitle, Pages FROM Transactions"), QStringList({"Ann's \"book\"|42"}));
 
   // The fee columns take bare numbers: empty is 0, anything but a number is refused.
   for (const auto& [value, stored] : {std::pair{"2.5", "2.5"}, std::pair{"", "0"}, std::pair{"-1", "-1"}}) {

@@ -5,6 +5,8 @@
 #include "generation/BillingPeriod.h"
 #include "generation/GenerationRun.h"
 
+#include <functional>
+
 namespace {
 
 class SessionsListTest : public GenerationTest {
@@ -132,7 +134,11 @@ TEST_F(SessionsListTest, TwoRunsOverOnePeriodAreTwoSessionsListingTheInvoicesOfB
   // In TEST mode both runs keep their request links (a live run moves the request's link).
   session.SetBillingMode(QStringLiteral("TEST"));
   ArrangeTwoSessions();
-  GenerateOn(Day(3, 5), Day(2, 1), Day(2, 28));  // February once more, four days later
+  // February once more, four days later, as a database written before runs checked their
+  // period again may hold it: the run sees no February session while it is hidden.
+  db.Exec("UPDATE TestModeInvoiceSessions SET ProcessType = N'Hidden' WHERE EndDate >= '2026-02-01'");
+  GenerateOn(Day(3, 5), Day(2, 1), Day(2, 28));
+  db.Exec("UPDATE TestModeInvoiceSessions SET ProcessType = N'Borrowing' WHERE ProcessType = N'Hidden'");
   list.LoadGeneratedEntries();
   ASSERT_EQ(list.MainEntryList.size(), 3);
   QList<QDate> generated;
@@ -276,9 +282,6 @@ TEST_F(SessionsListTest, DeletingTheNewestSessionMakesItsPeriodPendingAgain) {
   const ListEntryPtr feb = EntryEnding(Day(2, 28));
   const ListEntryPtr jan = EntryEnding(Day(1, 31));
   ASSERT_TRUE(feb->CanBeDeleted);
-  // A payment row too, with the status put back so that the session may still be deleted.
-  ledger.AddInvoicePayment(QStringLiteral("3"), Money::FromWhole(1), QStringLiteral("Cash"), QString(), QString());
-  db.Exec("UPDATE InvoiceSessions SET Status = N'Invoice Generated' WHERE InvoiceNumber = 3");
 
   list.DeleteEntry(*feb);
   EXPECT_FALSE(session.IsDeletingInvoices);
@@ -302,6 +305,67 @@ TEST_F(SessionsListTest, DeletingTheNewestSessionMakesItsPeriodPendingAgain) {
   EXPECT_EQ(pending->EndDate, Day(3, 9));
   EXPECT_EQ(pending->InvoicesPending, 2);
   EXPECT_EQ(pending->InvoicesPendingBalanceDue, Money::FromWhole(7));
+}
+
+// Workstation B loaded its list; then workstation A changed the newest session or generated
+// a newer one. B's Delete must see that inside its transaction: nothing is deleted, so no
+// payment or added item is lost and no charge is left outside every period.
+TEST_F(SessionsListTest, ADeletionRefusesASessionChangedOrOvertakenMeanwhile) {
+  struct Case {
+    const char* name;
+    std::function<void(Workstation&)> actOnA;
+    QString reason;
+  };
+  const QList<Case> cases = {
+      {"a payment recorded",
+       [](Workstation& a) { a.ledger.AddInvoicePayment("3", Money::FromWhole(1), "Cheque", "1042", ""); },
+       "invoice 3 has a payment"},
+      {"a payment recorded, status put back",
+       [&](Workstation& a) {
+         a.ledger.AddInvoicePayment("3", Money::FromWhole(1), "Cheque", "1042", "");
+         db.Exec("UPDATE InvoiceSessions SET Status = N'Invoice Generated' WHERE InvoiceNumber = 3");
+       },
+       "invoice 3 has a payment"},
+      {"an item added", [](Workstation& a) { a.ledger.AddInvoiceDetail("3", "Copy fee", Money::FromWhole(2), "", ""); },
+       "invoice 3 has an added item"},
+      {"cancelled", [](Workstation& a) { a.ledger.UpdateInvoiceTracking("3", "Cancelled", ""); },
+       "invoice 3 is now \"Cancelled\""},
+      {"a newer session generated",
+       [](Workstation& a) { ASSERT_TRUE(GenerationRun(a.session, a.ledger).GenerateInvoices(Day(3, 1), Day(3, 9))); },
+       "another workstation has generated newer invoices since this list was read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Exec(
+        "DELETE FROM InvoiceSessions; DELETE FROM InvoiceDetails; DELETE FROM InvoiceTracking; "
+        "DELETE FROM InvoicePayments; DELETE FROM Users; DELETE FROM Transactions; DELETE FROM Billing");
+    ArrangeTwoSessions();
+    Workstation a(db), b(db);
+    SessionsList listOfB(b.session);
+    listOfB.LoadGeneratedEntries();
+    const ListEntryPtr feb = listOfB.MainEntryList.first();
+    listOfB.LoadEntryDetails(*feb);
+    ASSERT_TRUE(feb->CanBeDeleted);
+
+    c.actOnA(a);
+    const QStringList before =
+        Rows("SELECT InvoiceNumber, TotalAmount, BalanceDue, Status FROM InvoiceSessions ORDER BY 1") +
+        Rows("SELECT COUNT(*) FROM InvoicePayments") + Rows("SELECT COUNT(*) FROM InvoiceDetails") +
+        Rows("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1");
+    try {
+      listOfB.DeleteEntry(*feb);
+      ADD_FAILURE() << "the deletion was not refused";
+    } catch (const ChangedMeanwhileError& error) {
+      EXPECT_EQ(error.Message(), QStringLiteral("The generated invoices were not deleted: %1.\r\n\r\n"
+                                                "The list now shows the generated sessions as they are.")
+                                     .arg(c.reason));
+    }
+    EXPECT_FALSE(b.session.IsDeletingInvoices);
+    EXPECT_EQ(Rows("SELECT InvoiceNumber, TotalAmount, BalanceDue, Status FROM InvoiceSessions ORDER BY 1") +
+                  Rows("SELECT COUNT(*) FROM InvoicePayments") + Rows("SELECT COUNT(*) FROM InvoiceDetails") +
+                  Rows("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1"),
+              before);
+  }
 }
 
 TEST_F(SessionsListTest, TestModeDeletionLeavesTheRequestsAlone) {

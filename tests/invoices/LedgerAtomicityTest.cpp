@@ -39,13 +39,14 @@ const FailingStep kFailingSteps[] = {
     {"the last history line of a rewritten item whose amount changed",
      "CREATE TRIGGER Refuse BEFORE INSERT ON InvoiceTracking WHEN NEW.Status LIKE '%updated' "
      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END",
-     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", Amount("45"), "New title", ""); }},
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Fee", Amount("45"), "New title", ""); }},
 };
 
 class LedgerFailureTest : public LedgerTest, public testing::WithParamInterface<FailingStep> {};
 
 TEST_P(LedgerFailureTest, AFailingStatementLeavesTheInvoiceAsItWas) {
   CreateInvoice(kInvoice, {{500123, "60"}, {500124, "40"}});
+  db.Exec("UPDATE InvoiceDetails SET DetailType = N'Fee' WHERE InvoiceNumber = 1001");  // items every operation changes
   ledger.AddInvoicePayment(kInv, Money::FromWhole(60), "Check", "", "First");
   const QString before = Snapshot(kInvoice);
 
@@ -101,6 +102,41 @@ TEST_F(LedgerTest, AFailedOperationInsideARunStopsTheRunFromCommitting) {
   EXPECT_THROW(ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cash", "", ""), DatabaseError);
   EXPECT_THROW(run.Commit(), AppError);
   EXPECT_EQ(Snapshot(kInvoice), before);
+}
+
+// Workstation B shows an invoice that workstation A then deletes with its session. B's
+// payment, item or note must not leave orphan rows whose invoice number the next run reuses.
+TEST_F(LedgerTest, OperationsRefuseAnInvoiceDeletedMeanwhile) {
+  CreateInvoice(kInvoice, {{500123, "60"}});
+  ledger.AddInvoiceDetail(kInv, "Fee", Amount("5"), "", "");
+  DatabaseConnection other;
+  other.ConnectionString = QStringLiteral("Data Source=sqlite:") + db.Path();
+  other.Open();
+  for (const char* table : {"InvoiceSessions", "InvoiceDetails", "InvoiceTracking", "InvoicePayments"})
+    other.Run(QStringLiteral("DELETE FROM %1 WHERE InvoiceNumber = 1001").arg(QString::fromLatin1(table)));
+
+  const std::function<void(InvoiceLedger&)> operations[] = {
+      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(20), "Cheque", "1042", ""); },
+      [](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "1", Money::FromWhole(20), ""); },
+      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", Amount("5"), "", ""); },
+      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", "7", Amount("5"), "", ""); },
+      [](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, "1"); },
+      [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "1", Amount("6")); },
+      [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "1", "Fee", Amount("6"), "", ""); },
+      [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Cancelled", "Gone"); },
+      [](InvoiceLedger& l) { l.UpdateInvoiceSession(kInv, "CustomerName", "x"); },
+      [](InvoiceLedger& l) { l.UpdateInvoiceDetails(kInv, "1", "Citation", "x"); },
+  };
+  for (const auto& operation : operations) {
+    try {
+      operation(ledger);
+      ADD_FAILURE() << "accepted";
+    } catch (const ChangedMeanwhileError& error) {
+      EXPECT_EQ(error.Message(),
+                "Invoice 1001 no longer exists; another workstation may have deleted it. Nothing was saved.");
+    }
+  }
+  EXPECT_EQ(Snapshot(kInvoice), "InvoiceSessions\nInvoiceDetails\nInvoicePayments\nInvoiceTracking\n");
 }
 
 // Two workstations on one database file add items and payments to the same invoice at the

@@ -14,6 +14,8 @@ class RandomLedger {
   QString Step(int invoice, const QString& statusBefore) {
     const QString inv = QString::number(invoice);
     const QStringList items = Column(invoice, "InvoiceDetails", "DetailNumber", "1 = 1");
+    // Deleting and rewriting are for added items; request items change only their amount.
+    const QStringList added = Column(invoice, "InvoiceDetails", "DetailNumber", "DetailType <> 'Transaction'");
     const QStringList voidable = Column(invoice, "InvoicePayments", "PaymentNumber || '=' || PaymentAmount",
                                         "PaymentAmount > 0 AND PaymentMethod <> 'VOID' AND ReferenceNumber <> 'VOID' "
                                         "AND PaymentNotes NOT LIKE '(VOID)%'");
@@ -22,16 +24,16 @@ class RandomLedger {
         ledger_.AddInvoiceDetail(inv, "Fee", RandomAmount(), "Random fee", "");
         return "Invoice Modified";
       case 1:
-        if (items.isEmpty()) break;
-        ledger_.DeleteInvoiceDetail(inv, items[Pick(items.size())]);
+        if (added.isEmpty()) break;
+        ledger_.DeleteInvoiceDetail(inv, added[Pick(added.size())]);
         return ItemChangeStatus(invoice);
       case 2:
         if (items.isEmpty()) break;
         ledger_.ModifyInvoiceDetail(inv, items[Pick(items.size())], SometimesZeroingAmount(invoice));
         return ItemChangeStatus(invoice);
       case 3: {
-        if (items.isEmpty()) break;
-        const QString item = items[Pick(items.size())];
+        if (added.isEmpty()) break;
+        const QString item = added[Pick(added.size())];
         const Money oldAmount = *Money::Parse(Scalar(invoice, "InvoiceDetails", "ItemAmount", "DetailNumber = " + item));
         const Money newAmount = Pick(2) == 0 ? oldAmount : RandomAmount();
         ledger_.ModifyInvoiceDetail(inv, item, "Fee", newAmount, "Rewritten", "ILL-" + item);

@@ -35,11 +35,11 @@ const LedgerCase kCases[] = {
     {"adding an item raises both totals",
      Nothing,
      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", Amount("5.00"), "", ""); },
-     "105", "45", "Invoice Modified", {"Late fee (1) for $5.00 added", "Invoice Modified"}, StatusDate::Refreshed},
+     "105", "45", "Invoice Modified", {"Late fee (500125) for $5.00 added", "Invoice Modified"}, StatusDate::Refreshed},
     {"adding to a modified invoice adds no second status line",
      [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Invoice Modified", ""); },
      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", ""); },
-     "105", "45", "Invoice Modified", {"Late fee (1) for $5.00 added"}, StatusDate::Refreshed},
+     "105", "45", "Invoice Modified", {"Late fee (500125) for $5.00 added"}, StatusDate::Refreshed},
     {"a payment equal to the balance pays the invoice without a description",
      Nothing,
      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "1002", ""); },
@@ -86,11 +86,11 @@ const LedgerCase kCases[] = {
      "60", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
     {"rewriting an item with the same amount touches neither totals nor status",
      Nothing,
-     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", Amount("40"), "Corrected title", "ILL-9"); },
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Fee", Amount("40"), "Corrected title", "ILL-9"); },
      "100", "40", "Invoice Generated", {"Item 500124 updated"}, StatusDate::Kept},
     {"rewriting an item with a new amount moves totals and status first",
      Nothing,
-     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Transaction", Amount("45.5"), "Corrected title", ""); },
+     [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Fee", Amount("45.5"), "Corrected title", ""); },
      "105.5", "45.5", "Invoice Modified",
      {"Item 500124 amount changed from $40.00 to $45.50", "Invoice Modified", "Item 500124 updated"},
      StatusDate::Refreshed},
@@ -114,9 +114,11 @@ const LedgerCase kCases[] = {
 
 class LedgerCaseTest : public LedgerTest, public testing::WithParamInterface<LedgerCase> {
  protected:
-  // Invoice 1001: two requests of 60 and 40, paid 60 with payment 1.
+  // Invoice 1001: two items of 60 and 40, paid 60 with payment 1. The items are added ones
+  // (type "Fee"), which every item operation may change.
   void StartingInvoice() {
     CreateInvoice(kInvoice, {{500123, "60.00"}, {500124, "40.00"}});
+    db.Exec("UPDATE InvoiceDetails SET DetailType = N'Fee' WHERE InvoiceNumber = 1001");
     ledger.AddInvoicePayment(kInv, Money::FromWhole(60), QStringLiteral("Check"), QStringLiteral("1001"), QString());
     ledger.UpdateInvoiceTracking(kInv, QStringLiteral("Invoice Generated"), QString());
   }
@@ -184,6 +186,69 @@ TEST_F(LedgerTest, AddedItemsAreNumberedAfterTheirOwnKindOnly) {
   EXPECT_EQ(Invoice(kInvoice).TotalAmount, Amount("27.75"));
 }
 
+// Added items are found by their number, so an added item never takes the number of a request
+// item of its invoice (a small transaction number), and the operations for added items leave
+// request items alone even where an older invoice has both under one number.
+TEST_F(LedgerTest, AddedItemsNeverShareANumberWithARequestItem) {
+  CreateInvoice(kInvoice, {{1, "10"}, {3, "20"}});
+  ledger.AddInvoiceDetail(kInv, "Late fee", Amount("2"), "", "");
+  ledger.AddInvoiceDetail(kInv, "Postage", Amount("4"), "", "");
+  EXPECT_EQ(db.Scalar("SELECT GROUP_CONCAT(DetailType || ' ' || DetailNumber, ', ') FROM "
+                      "(SELECT * FROM InvoiceDetails WHERE InvoiceNumber = 1001 ORDER BY rowid)"),
+            "Transaction 1, Transaction 3, Late fee 2, Postage 4");
+
+  // The operations for added items do not reach a request item.
+  const QString before = Snapshot(kInvoice);
+  EXPECT_THROW(ledger.ModifyInvoiceDetail(kInv, "1", "Fee", Amount("99"), "", ""), AppError);
+  EXPECT_EQ(Snapshot(kInvoice), before);
+  ledger.DeleteInvoiceDetail(kInv, "3");
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailNumber = 3"), "1");
+  EXPECT_EQ(Invoice(kInvoice).TotalAmount, Amount("36"));
+
+  // An older invoice holding a request item and an added item under one number.
+  db.Exec("INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) VALUES (1001, 'Copy fee', 1, 5)");
+  db.Exec("UPDATE InvoiceSessions SET TotalAmount = 41, BalanceDue = 41 WHERE InvoiceNumber = 1001");
+  ledger.ModifyInvoiceDetail(kInv, "1", "Copy fee", Amount("6"), "Second copy", "");
+  ledger.DeleteInvoiceDetail(kInv, "1");
+  EXPECT_EQ(db.Scalar("SELECT GROUP_CONCAT(DetailType || ' ' || DetailNumber || ' ' || ItemAmount, ', ') FROM "
+                      "(SELECT * FROM InvoiceDetails WHERE InvoiceNumber = 1001 ORDER BY rowid)"),
+            "Transaction 1 10, Transaction 3 20, Late fee 2 2, Postage 4 4");
+  EXPECT_EQ(Invoice(kInvoice).TotalAmount, Amount("36"));
+  // Changing only the amount by a number two items share would be a guess: refused.
+  db.Exec("INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) VALUES (1001, 'Copy fee', 1, 5)");
+  try {
+    ledger.ModifyInvoiceDetail(kInv, "1", Amount("7"));
+    ADD_FAILURE() << "a shared number was accepted";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.Message(), "Invoice 1001 holds more than one item numbered 1; the item was not changed.");
+  }
+  EXPECT_EQ(db.Scalar("SELECT GROUP_CONCAT(ItemAmount) FROM InvoiceDetails WHERE DetailNumber = 1"), "10,5");
+}
+
+// An amount, or a total, that the database would not give back exactly is refused and the
+// invoice is left as it was.
+TEST_F(LedgerTest, AmountsBeyondWhatTheDatabaseKeepsAreRefused) {
+  CreateInvoice(kInvoice, {{7, "60"}});
+  ledger.AddInvoiceDetail(kInv, "Fee", Amount("99999999939.9999"), "", "");
+  EXPECT_EQ(Invoice(kInvoice).TotalAmount, Amount("99999999999.9999"));
+  const QString before = Snapshot(kInvoice);
+  const std::function<void(InvoiceLedger&)> refused[] = {
+      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", Amount("0.0001"), "", ""); },
+      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", Amount("123456789012.3456"), "", ""); },
+      [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "1", Amount("99999999940")); },
+      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Amount("-1"), "Refund", "", ""); },
+  };
+  for (const auto& call : refused) {
+    try {
+      call(ledger);
+      ADD_FAILURE() << "accepted";
+    } catch (const AppError& error) {
+      EXPECT_TRUE(error.Message().contains("has more digits than the database stores exactly")) << error.what();
+    }
+  }
+  EXPECT_EQ(Snapshot(kInvoice), before);
+}
+
 TEST_F(LedgerTest, PaymentsAndVoidsShareOneNumberSequence) {
   CreateInvoice(kInvoice, {{7, "80"}});
   ledger.AddInvoicePayment(kInv, Money::FromWhole(25), "Check", "CHK-77", "Paid at the desk");
@@ -206,32 +271,34 @@ TEST_F(LedgerTest, PaymentsAndVoidsShareOneNumberSequence) {
 }
 
 TEST_F(LedgerTest, QuotesInTypedTextAreStoredAsTyped) {
-  session.SessionUsername = QStringLiteral("d'Arcy");
+  session.SessionUsername = QStringLiteral("d'Arcy \"DJ\" `x`");
   CreateInvoice(kInvoice, {{7, "80"}});
-  ledger.AddInvoiceDetail(kInv, "Patron's fee", Amount("5"), "Mrs O'Hara's copy", "");
-  ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cheque 'A'", "O'Neil", "It's paid");
-  ledger.VoidInvoicePayment(kInv, "1", Money::FromWhole(20), "Wasn't valid");
-  ledger.ModifyInvoiceDetail(kInv, "1", "Patron's fee", Amount("5"), "Mr O'Hara's copy", "ILL'1");
+  ledger.AddInvoiceDetail(kInv, "Patron's fee", Amount("5"), "Mrs O'Hara's \"copy\"", "");
+  ledger.AddInvoicePayment(kInv, Money::FromWhole(20), "Cheque 'A'", "O'Neil `7`", "Marked \"paid\" by phone");
+  ledger.VoidInvoicePayment(kInv, "1", Money::FromWhole(20), "Wasn't `valid`");
+  ledger.ModifyInvoiceDetail(kInv, "1", "Patron's \"fee\"", Amount("5"), "Mr O'Hara's `copy`", "ILL'1\"");
+  ledger.UpdateInvoiceTracking(kInv, "", "Called \"Bob\" at `home`");
 
   EXPECT_EQ(db.Scalar("SELECT DetailType || '|' || Citation || '|' || ILLNumber FROM InvoiceDetails "
                       "WHERE InvoiceNumber = 1001 AND DetailNumber = 1"),
-            "Patron's fee|Mr O'Hara's copy|ILL'1");
+            "Patron's \"fee\"|Mr O'Hara's `copy`|ILL'1\"");
   EXPECT_EQ(db.Scalar("SELECT PaymentMethod || '|' || ReferenceNumber || '|' || PaymentNotes || '|' || Staff "
                       "FROM InvoicePayments WHERE PaymentNumber = 1"),
-            "Cheque 'A'|O'Neil|(VOID) It's paid|d'Arcy");
-  EXPECT_EQ(db.Scalar("SELECT PaymentNotes FROM InvoicePayments WHERE PaymentNumber = 2"), "Wasn't valid");
+            "Cheque 'A'|O'Neil `7`|(VOID) Marked \"paid\" by phone|d'Arcy \"DJ\" `x`");
+  EXPECT_EQ(db.Scalar("SELECT PaymentNotes FROM InvoicePayments WHERE PaymentNumber = 2"), "Wasn't `valid`");
+  EXPECT_TRUE(Tracking(kInvoice).contains("Patron's fee (1) for $5.00 added"));
+  EXPECT_EQ(Tracking(kInvoice).last(), "Called \"Bob\" at `home`");
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoiceTracking WHERE Staff = 'd''Arcy \"DJ\" `x`'"),
+            QString::number(Tracking(kInvoice).size()));
   // Line breaks, tabs and characters beyond the basic plane are stored as typed too.
   const QString note = QStringLiteral("line 1\r\nline 2\tcaf\u00E9 \U0001F600");
   ledger.AddInvoiceDetail(kInv, "Copy fee", Amount("1"), note, "");
   EXPECT_EQ(db.Scalar("SELECT Citation FROM InvoiceDetails WHERE InvoiceNumber = 1001 AND DetailType = 'Copy fee'"), note);
-  EXPECT_TRUE(Tracking(kInvoice).contains("Patron's fee (1) for $5.00 added"));
-  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM InvoiceTracking WHERE Staff = 'd''Arcy'"),
-            QString::number(Tracking(kInvoice).size()));
 
-  EXPECT_TRUE(ledger.InvoiceDetailTypeExists(kInv, "Patron's fee"));
+  EXPECT_TRUE(ledger.InvoiceDetailTypeExists(kInv, "Patron's \"fee\""));
   EXPECT_TRUE(ledger.InvoiceDetailTypeExists(kInv, "transaction"));  // the database ignores letter case
   EXPECT_FALSE(ledger.InvoiceDetailTypeExists(kInv, "Postage"));
-  EXPECT_FALSE(ledger.InvoiceDetailTypeExists("2002", "Patron's fee"));
+  EXPECT_FALSE(ledger.InvoiceDetailTypeExists(kInv, "Patron's 'fee'"));
 }
 
 TEST(VoidablePayment, OnlyAPositiveUnvoidedPaymentThatIsNotAVoid) {
@@ -271,7 +338,7 @@ TEST_F(LedgerTest, OneColumnUpdatesTreatAmountsAndNumbersAsSuch) {
             "0|12.5|O'Neil Library|0042");
   // The quote routine turns double quotes into apostrophes, as everywhere in the program.
   EXPECT_EQ(db.Scalar("SELECT ItemAmount || '|' || PaymentNumber || '|' || Citation FROM InvoiceDetails"),
-            "0|3|Smith's 'Guide'");
+            "0|3|Smith's \"Guide\"");
 }
 
 TEST_F(LedgerTest, TestModeWorksOnTheTestTablesOnly) {

@@ -6,6 +6,7 @@
 #include "session/ProcessType.h"
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -83,8 +84,23 @@ TEST_F(SiteChecksTest, StaffAccessFollowsTheExactYesOfEachColumnAndTheEftsKey) {
   }
 }
 
-TEST_F(SiteChecksTest, StaffNamesAreEscapedTheSameWayForEveryStaffStatement) {
-  EXPECT_EQ(StaffUsernameText(QStringLiteral("O'Brien \"Bob\" `x`")), QStringLiteral("O''Brien ''Bob'' ''x''"));
+// A staff name is looked up exactly as typed: a double quote or a back quote is not an
+// apostrophe, so a name that differs only there is another staff member.
+TEST_F(SiteChecksTest, StaffNamesAreLookedUpExactlyAsTyped) {
+  EXPECT_EQ(StaffUsernameText(QStringLiteral("O'Brien \"Bob\" `x`")), QStringLiteral("O''Brien \"Bob\" `x`"));
+  db.AddStaff(QStringLiteral("O'Brien \"Bob\""), QString(), QStringLiteral("ILL"), "Yes", "No", "No");
+  db.AddStaff(QStringLiteral("O'Brien 'Bob'"), QString(), QStringLiteral("ILL"), "No", "Yes", "No");
+  db.AddStaff(QStringLiteral("O'Brien `Bob`"), QString(), QStringLiteral("ILL"), "No", "No", "Yes");
+  for (const auto& [name, borrowing, docDel, lending] :
+       {std::tuple{"O'Brien \"Bob\"", true, false, false}, std::tuple{"O'Brien 'Bob'", false, true, false},
+        std::tuple{"O'Brien `Bob`", false, false, true}}) {
+    SCOPED_TRACE(name);
+    session.SessionUsername = QString::fromUtf8(name);
+    const StaffAccess access = ReadStaffAccess(session);
+    EXPECT_EQ(access.Borrowing, borrowing);
+    EXPECT_EQ(access.DocDel, docDel);
+    EXPECT_EQ(access.Lending, lending);
+  }
 }
 
 TEST_F(SiteChecksTest, EveryLocalInfoColumnOfThePrintListsExists) {

@@ -455,6 +455,9 @@ TEST_F(DemoSiteTest, TwoEarlierMonthsAreInvoicedInEveryStateAndTheirFiguresHoldT
             QStringLiteral("0"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoicePayments WHERE PaymentNotes LIKE '(VOID)%'")),
             QStringLiteral("1"));
+  // Quotes in a typed note are stored as typed.
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoicePayments WHERE PaymentNotes LIKE 'Marked \"part paid\"%'")),
+            QStringLiteral("1"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Postage'")),
             QStringLiteral("1"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Credit' AND ItemAmount < 0")),

@@ -22,20 +22,14 @@ const QColor kGeneratedEarlierColor(0x00, 0x00, 0x80);  // navy
 }  // namespace
 
 QString FrameDateFormat() {
-  // The workstation's date separator: the first character of its short format that is not
-  // part of a field.
-  const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-  QChar separator = QLatin1Char('/');
-  for (const QChar c : format) {
-    if (!c.isLetter()) {
-      separator = c;
-      break;
-    }
-  }
-  return QStringLiteral("MM%1dd%1yyyy").arg(separator);
+  // The workstation's short date format, with the year written out in full so that a typed
+  // year cannot fall into the wrong century.
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return format;
 }
 
-QString FrameDateText(const QDate& date) { return date.toString(FrameDateFormat()); }
+QString FrameDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
 
 // ---- MonthCalendar
 

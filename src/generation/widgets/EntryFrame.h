@@ -113,6 +113,7 @@ class TEntryDetail : public QFrame {
   int headerLeft_ = 128;
 };
 
-// Days as the frames show them: month, day and year with the workstation's date separator.
+// Days as the frames show them: in the workstation's short date format, as every other date
+// on screen; the date boxes show the year with four digits.
 QString FrameDateFormat();
 QString FrameDateText(const QDate& date);

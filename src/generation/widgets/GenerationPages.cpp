@@ -173,7 +173,17 @@ void GenerationPages::EntryDetailCurrentGenerateButtonClick() {
   if (CurrentUi().MessageBox(session_.OwnerWindow, question, QStringLiteral("Confirm Invoice Generation"),
                              MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
     return;
-  if (!run_.GenerateInvoices(begin, end)) return;
+  // From here to the end the side bar keeps still: the status texts of the run and of the
+  // refresh after it let clicks through, and a switch now would mix two process types.
+  const FlagScope generating(session_.IsGeneratingInvoices);
+  bool generated = false;
+  try {
+    generated = run_.GenerateInvoices(begin, end);
+  } catch (const ChangedMeanwhileError& error) {
+    ShowChangedMeanwhile(error, QStringLiteral("Invoice Generation"));
+    return;
+  }
+  if (!generated) return;
 
   const ListEntryPtr entry = sessions_.AddGeneratedSession(begin, end);
   sessions_.SortEntries();
@@ -196,6 +206,13 @@ void GenerationPages::EntryDetailCurrentGenerateButtonClick() {
   if (CurrentUi().MessageBox(session_.OwnerWindow, done, QStringLiteral("Invoice Generation Complete"), MsgIcon::Question,
                              MsgButtons::YesNo) == MsgResult::Yes)
     ShowPreviousInvoicesPage();
+}
+
+// Another workstation changed the sessions since these pages read them: the operation wrote
+// nothing; the user hears why and sees the sessions and the period as they now are.
+void GenerationPages::ShowChangedMeanwhile(const ChangedMeanwhileError& error, const QString& caption) {
+  CurrentUi().MessageBox(session_.OwnerWindow, error.Message(), caption, MsgIcon::Warning);
+  ProcessTypeChanged();
 }
 
 void GenerationPages::LoadGeneratedInvoices(const QDate& begin, const QDate& end) {
@@ -305,8 +322,14 @@ void GenerationPages::DeleteButtonClick(TEntryDetail* frame) {
                              QStringLiteral("Confirm Generated Invoices Deletion"), MsgIcon::Question,
                              MsgButtons::YesNo) != MsgResult::Yes)
     return;
+  const FlagScope deleting(session_.IsDeletingInvoices);
   // A failed deletion deleted nothing: its error ends the command and the session stays listed.
-  sessions_.DeleteEntry(*entry);
+  try {
+    sessions_.DeleteEntry(*entry);
+  } catch (const ChangedMeanwhileError& error) {
+    ShowChangedMeanwhile(error, QStringLiteral("Generated Invoices Not Deleted"));
+    return;
+  }
   if (sessions_.RemoveDeletedEntry(entry)) UpdateEntryScrollBar();
   ShowEntries();
   // The deleted period is pending again.

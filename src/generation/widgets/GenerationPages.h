@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 
+class ChangedMeanwhileError;
 class DataGrid;
 class InvoiceLedger;
 class InvoicePrinter;
@@ -80,6 +81,7 @@ class GenerationPages : public QObject {
   void ShowEntry(int index, TEntryDetail* frame);
   void SetScrollPositionQuietly(int position);
   void ShowPreviousInvoicesPage();
+  void ShowChangedMeanwhile(const ChangedMeanwhileError& error, const QString& caption);
 
   Session& session_;
   InvoicePrinter& printer_;
