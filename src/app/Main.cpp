@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Artwork.h"
+#include "app/InvoiceServices.h"
 #include "session/LocalInfo.h"
 #include "session/Session.h"
 #include "session/SiteChecks.h"
@@ -10,6 +11,8 @@
 #include "efts/widgets/EFTSPage.h"
 #include "generation/widgets/GenerationPages.h"
 #include "invoices/Ledger.h"
+#include "invoices/widgets/InvoiceDetail.h"
+#include "invoices/widgets/SearchInvoices.h"
 #include "printing/InvoicePrinter.h"
 #include "logon/widgets/Logon.h"
 #include "logon/LogonSettings.h"
@@ -116,6 +119,7 @@ QWidget* TMainForm::BuildHeader() {
 
   SearchButton = new QPushButton(QStringLiteral("&Search Invoices"));
   SearchButton->setObjectName(QStringLiteral("SearchButton"));
+  connect(SearchButton, &QPushButton::clicked, this, [this] { RunCommand([this] { SearchButtonClick(); }); });
   PrinterSetupButton = new QPushButton(QStringLiteral("Printer Setup"));
   PrinterSetupButton->setObjectName(QStringLiteral("PrinterSetupButton"));
   connect(PrinterSetupButton, &QPushButton::clicked, this, [this] { RunCommand([this] { PrinterSetupButtonClick(); }); });
@@ -276,7 +280,10 @@ void TMainForm::CreateSession() {
   FSession->ShowProgress = [this](int position, int maximum) { ShowProgress(position, maximum); };
   FLedger = std::make_unique<InvoiceLedger>(*FSession);
   FPrinter = std::make_unique<InvoicePrinter>(*FSession);
-  FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, NonInvoicedTab, GeneratedTab);
+  FInvoiceServices = std::make_unique<AppInvoiceServices>();
+  FInvoiceDetailForm = std::make_unique<TInvoiceDetailForm>(*FSession, *FLedger, *FInvoiceServices, this);
+  FSearchWindows = std::make_unique<InvoiceSearchWindows>(*FSession, *FLedger, *FInvoiceDetailForm, *FInvoiceServices);
+  FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, *FSearchWindows, NonInvoicedTab, GeneratedTab);
   AddResetViewMenuItem(GenerationPages::GeneratedInvoicesView, *FGenerationPages->GeneratedInvoicesGrid);
   FReportOutput = std::make_unique<PrintPreviewOutput>(this);
   FReportsBox = new ReportsBox(*FSession, *FReportOutput, ReportsBoxNames::ReportsPage(), ReportsTabSheet);
@@ -464,6 +471,9 @@ void TMainForm::FormDestroy() {
   FGenerationPages = nullptr;
   delete FEFTSPage;
   FEFTSPage = nullptr;
+  FSearchWindows.reset();
+  FInvoiceDetailForm.reset();
+  FInvoiceServices.reset();
   FPrinter.reset();
   delete FReportsBox;
   FReportsBox = nullptr;
@@ -472,6 +482,11 @@ void TMainForm::FormDestroy() {
 }
 
 void TMainForm::PrinterSetupButtonClick() { CurrentUi().PrinterSetup(this); }
+
+void TMainForm::SearchButtonClick() {
+  if (!FSearchWindows) throw AppError(QStringLiteral("The session has not been started."));
+  FSearchWindows->ShowSearch(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Process types
