@@ -11,10 +11,10 @@
 
 namespace {
 
-// A typed text inside a LIKE pattern, between apostrophes: only the apostrophe is doubled, so
-// the statement stays one literal whatever the text holds and the text is compared as typed.
+// A typed text inside a LIKE pattern, between apostrophes: the quote routine doubles the
+// apostrophes, so the statement stays one literal whatever the text holds.
 QString ContainsPattern(const QString& text) {
-  return QStringLiteral("N'%") + DoubleApostrophes(text, u"'") + QStringLiteral("%'");
+  return QStringLiteral("N'%") + FixSingleQuotes(text) + QStringLiteral("%'");
 }
 
 QString Digits(const QString& text, const QString& what) {
@@ -73,10 +73,10 @@ QString BuildSearchQuery(Session& session, const ProcessType& processType, const
                     : QStringLiteral(" JOIN Users u ON u.Username = t.Username "));
   lines << QStringLiteral("WHERE") << QStringLiteral(" i.InvoiceType = N'Varnel' ");
   if (!c.IncludeCancelled) lines << QStringLiteral(" AND i.Status <> N'Cancelled'");
-  const QString word = DoubleApostrophes(processType.Word(), u"'");
+  const QString word = FixSingleQuotes(processType.Word());
   lines << QStringLiteral(" AND t.ProcessType = N'%1'").arg(word);
   if (lending && session.InitKey(QStringLiteral("SharedServerSupport")) == QLatin1String("Yes"))
-    lines << QStringLiteral(" AND t.Username = N'%1'").arg(DoubleApostrophes(session.SessionNVTGC, u"'"));
+    lines << QStringLiteral(" AND t.Username = N'%1'").arg(FixSingleQuotes(session.SessionNVTGC));
   lines << QStringLiteral(" AND i.ProcessType = N'%1'").arg(word);
 
   const DatabaseConnection& db = session.Connection;
