@@ -6,31 +6,9 @@
 
 namespace {
 
-// Invoices of every process type:
-//   1 Borrowing, ann O'Brien, two requests, a cheque payment CHK-77 of 2.50;
-//   2 Borrowing, bob Baker, paid;  3 Borrowing, carl Cole, cancelled;
-//   4 Borrowing, dave Dunn, no items (so never found);  5 Doc Del, ann;
-//   6 Lending, Lake Library (LAKE);  7 Lending, Lake Library, a request of another site.
 class InvoiceSearchTest : public InvoiceWindowTest {
  protected:
-  void Arrange() {
-    AddPatron(QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("O'Brien"));
-    AddPatron(QStringLiteral("bob"), QStringLiteral("Bob"), QStringLiteral("Baker"));
-    AddPatron(QStringLiteral("carl"), QStringLiteral("Carl"), QStringLiteral("Cole"));
-    AddPatron(QStringLiteral("dave"), QStringLiteral("Dave"), QStringLiteral("Dunn"));
-    AddLibrary(QStringLiteral("LAKE"), 1, QStringLiteral("Lake Library"), QStringLiteral("No"), QStringLiteral("No"));
-    AddInvoiceOf(1, ProcessType::Borrowing(), QStringLiteral("ann"), 0, {{101, "5", "Journal of Things"}, {102, "7.5", "Atlas"}});
-    AddInvoiceOf(2, ProcessType::Borrowing(), QStringLiteral("bob"), 0, {{103, "4", "Book of Bob"}});
-    AddInvoiceOf(3, ProcessType::Borrowing(), QStringLiteral("carl"), 0, {{104, "2", "Cole's Notes"}});
-    AddInvoiceOf(4, ProcessType::Borrowing(), QStringLiteral("dave"), 0, {{108, "1", "Nothing"}});
-    db.Exec(QStringLiteral("DELETE FROM %1 WHERE InvoiceNumber = 4").arg(session.Tables.InvoiceDetailsTable));
-    AddInvoiceOf(5, ProcessType::DocDel(), QStringLiteral("ann"), 0, {{105, "3", "Copy"}});
-    AddInvoiceOf(6, ProcessType::Lending(), QStringLiteral("LAKE"), 1, {{106, "9", "Loan"}});
-    AddInvoiceOf(7, ProcessType::Lending(), QStringLiteral("LAKE"), 1, {{107, "1", "Loan"}}, QStringLiteral("OTHER"));
-    ledger.AddInvoicePayment(QStringLiteral("1"), Amount("2.5"), QStringLiteral("Cheque"), QStringLiteral("CHK-77"), QString());
-    ledger.AddInvoicePayment(QStringLiteral("2"), Amount("4"), QStringLiteral("Cash"), QString(), QString());
-    ledger.UpdateInvoiceTracking(QStringLiteral("3"), QStringLiteral("Cancelled"), QString());
-  }
+  void Arrange() { ArrangeInvoicesOfEveryKind(); }
 
   QStringList Found(const ProcessType& type, const SearchCriteria& criteria) {
     Query q(session.Connection);
