@@ -1,33 +1,11 @@
 #pragma once
 #include "LedgerFixture.h"
 #include "data/SqlText.h"
-#include "invoices/widgets/WindowServices.h"
+#include "RecordingServices.h"
 #include "platform/widgets/ScriptedUi.h"
 #include "support/ModalDialog.h"
 
 #include <QCoreApplication>
-
-// The invoice windows' printing and layouts, recorded.
-class RecordingServices : public InvoiceWindowServices {
- public:
-  QString unavailable;  // empty: printing can be used
-  QStringList printedInvoices;
-  QList<QStringList> printedResults;
-  QStringList stored;
-  QStringList restored;
-
-  QString PrintingUnavailable() const override { return unavailable; }
-  void PrintSingleInvoice(const QString& invoiceNumber) override { printedInvoices << invoiceNumber; }
-  void PrintInvoices(const Dataset& results, const std::function<void(int)>& progress) override {
-    QStringList invoices;
-    const int column = results.ColumnIndex(QStringLiteral("Invoice"));
-    for (const QVariantList& row : results.rows) invoices << row[column].toString();
-    printedResults << invoices;
-    progress(100);
-  }
-  void StoreGridLayout(const QString& viewName, QTableView*) override { stored << viewName; }
-  void RestoreGridLayout(const QString& viewName, QTableView*) override { restored << viewName; }
-};
 
 // Invoices of every process type on a fresh database, for the invoice windows: messages
 // answered from a script, the staff member "jsmith", amounts in US dollars.
