@@ -115,7 +115,8 @@ TSearchInvoicesForm::TSearchInvoicesForm(Session& session, InvoiceLedger& ledger
   SearchProgress->hide();
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(InvoicesTotal, 1);
+  buttons->addWidget(InvoicesTotal);
+  buttons->addStretch();
   buttons->addWidget(SearchButton);
   buttons->addWidget(ClearSearchButton);
   buttons->addWidget(PrintButton);
