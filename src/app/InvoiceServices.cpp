@@ -1,13 +1,9 @@
 #include "app/InvoiceServices.h"
 
-#include "data/Error.h"
+#include "printing/InvoicePrinter.h"
 
-QString AppInvoiceServices::PrintingUnavailable() const {
-  return QStringLiteral("Invoice printing is not available in this version of Tallyvex.");
-}
+void AppInvoiceServices::PrintSingleInvoice(const QString& invoiceNumber) { printer_.PrintSingleInvoice(invoiceNumber); }
 
-void AppInvoiceServices::PrintSingleInvoice(const QString&) { throw AppError(PrintingUnavailable()); }
-
-void AppInvoiceServices::PrintInvoices(const Dataset&, const std::function<void(int)>&) {
-  throw AppError(PrintingUnavailable());
+void AppInvoiceServices::PrintInvoices(const Dataset& results, const std::function<void(int)>& progress) {
+  printer_.PrintInvoices(results, progress);
 }

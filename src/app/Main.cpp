@@ -280,7 +280,7 @@ void TMainForm::CreateSession() {
   FSession->ShowProgress = [this](int position, int maximum) { ShowProgress(position, maximum); };
   FLedger = std::make_unique<InvoiceLedger>(*FSession);
   FPrinter = std::make_unique<InvoicePrinter>(*FSession);
-  FInvoiceServices = std::make_unique<AppInvoiceServices>();
+  FInvoiceServices = std::make_unique<AppInvoiceServices>(*FPrinter);
   FInvoiceDetailForm = std::make_unique<TInvoiceDetailForm>(*FSession, *FLedger, *FInvoiceServices, this);
   FSearchWindows = std::make_unique<InvoiceSearchWindows>(*FSession, *FLedger, *FInvoiceDetailForm, *FInvoiceServices);
   FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, *FSearchWindows, NonInvoicedTab, GeneratedTab);

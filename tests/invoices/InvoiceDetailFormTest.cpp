@@ -335,17 +335,11 @@ TEST_F(InvoiceDetailFormTest, AFailedChangeIsShownAndTheWindowShowsWhatTheDataba
 
 TEST_F(InvoiceDetailFormTest, PrintingAndLayoutsGoThroughTheMainWindowsServices) {
   EXPECT_EQ(services.restored, QStringList({"Invoice Payments", "Invoice Items", "Invoice Tracking"}));
-  services.unavailable = QStringLiteral("No printing here.");
-  Open(QStringLiteral("1"));
-  EXPECT_FALSE(form->PrintButton->isEnabled());
-  EXPECT_EQ(form->PrintButton->toolTip(), QStringLiteral("No printing here."));
-  form->reject();
-  EXPECT_EQ(services.stored, QStringList({"Invoice Payments", "Invoice Items", "Invoice Tracking"}));
-
-  services.unavailable.clear();
   Open(QStringLiteral("1"));
   form->PrintButton->click();
   EXPECT_EQ(services.printedInvoices, QStringList{"1"});
+  form->reject();
+  EXPECT_EQ(services.stored, QStringList({"Invoice Payments", "Invoice Items", "Invoice Tracking"}));
 }
 
 }  // namespace

@@ -4,13 +4,11 @@
 // The invoice windows' printing and layouts, recorded.
 class RecordingServices : public InvoiceWindowServices {
  public:
-  QString unavailable;  // empty: printing can be used
   QStringList printedInvoices;
   QList<QStringList> printedResults;
   QStringList stored;
   QStringList restored;
 
-  QString PrintingUnavailable() const override { return unavailable; }
   void PrintSingleInvoice(const QString& invoiceNumber) override { printedInvoices << invoiceNumber; }
   void PrintInvoices(const Dataset& results, const std::function<void(int)>& progress) override {
     QStringList invoices;

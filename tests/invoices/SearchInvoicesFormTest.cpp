@@ -279,14 +279,11 @@ TEST_F(SearchInvoicesFormTest, PrintingAndTheLayoutGoThroughTheMainWindowsServic
   EXPECT_EQ(services.stored, QStringList({"Search Results", "Search Results"}));
 
   TSearchInvoicesForm lending(session, ledger, *details, services);
-  services.unavailable = QStringLiteral("No printing here.");
   lending.SetProcessType(ProcessType::Lending());
   lending.show();
   EXPECT_EQ(lending.NameLabel->text(), QStringLiteral("Institutio&n"));
   EXPECT_EQ(lending.SymbolLabel->text(), QStringLiteral("Sy&mbol"));
   EXPECT_EQ(form->NameLabel->text(), QStringLiteral("Last &Name"));
-  EXPECT_FALSE(lending.PrintButton->isEnabled());
-  EXPECT_EQ(lending.PrintButton->toolTip(), QStringLiteral("No printing here."));
 }
 
 }  // namespace

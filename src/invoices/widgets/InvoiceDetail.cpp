@@ -351,9 +351,6 @@ QWidget* TInvoiceDetailForm::BuildTrackingTab() {
 void TInvoiceDetailForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Cancelled = false;
-  const QString unavailable = services_.PrintingUnavailable();
-  PrintButton->setEnabled(unavailable.isEmpty());
-  PrintButton->setToolTip(unavailable);
   RunCommand([this] { RefreshQueries(); });
 }
 

@@ -232,9 +232,6 @@ void TSearchInvoicesForm::FormShow() {
   const bool lending = FProcessType.IsLending();
   NameLabel->setText(lending ? QStringLiteral("Institutio&n") : QStringLiteral("Last &Name"));
   SymbolLabel->setText(lending ? QStringLiteral("Sy&mbol") : QStringLiteral("Userna&me"));
-  const QString unavailable = services_.PrintingUnavailable();
-  PrintButton->setEnabled(unavailable.isEmpty());
-  PrintButton->setToolTip(unavailable);
   AddInvoiceItemToAll->setEnabled(true);
   services_.RestoreGridLayout(ResultsView, ResultsGrid);
 }

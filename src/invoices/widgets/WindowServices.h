@@ -13,9 +13,6 @@ class InvoiceWindowServices {
  public:
   virtual ~InvoiceWindowServices() = default;
 
-  // Empty while printing can be used; otherwise why not, shown on the print buttons, which
-  // are then disabled.
-  virtual QString PrintingUnavailable() const = 0;
   virtual void PrintSingleInvoice(const QString& invoiceNumber) = 0;
   // Prints the invoices of search results (columns "Invoice" and "Status"); Progress takes
   // the percentage done.
