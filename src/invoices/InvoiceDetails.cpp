@@ -36,7 +36,9 @@ class HeaderRow {
     return Field(data_.kinds[column], data_.rows[0][column], name);
   }
   QString Text(const QString& name) const { return Get(name).AsString(); }
-  bool Yes(const QString& name) const { return Text(name).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0; }
+  bool Yes(const QString& name) const {
+    return Text(name).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+  }
 
  private:
   const Dataset& data_;
@@ -74,9 +76,10 @@ void FillHeader(InvoiceHeader& header, const Dataset& data, const ProcessType& p
   auto addAddress = [&](QStringList& lines, const QString& prefix) {
     AddAddressLine(lines, row.Text(prefix + QStringLiteral("Address")));
     AddAddressLine(lines, row.Text(prefix + QStringLiteral("Address2")));
-    AddAddressLine(lines, QStringLiteral("%1, %2 %3")
-                              .arg(row.Text(prefix + QStringLiteral("City")), row.Text(prefix + QStringLiteral("State")),
-                                   row.Text(prefix + QStringLiteral("Zip"))));
+    AddAddressLine(lines,
+                   QStringLiteral("%1, %2 %3")
+                       .arg(row.Text(prefix + QStringLiteral("City")), row.Text(prefix + QStringLiteral("State")),
+                            row.Text(prefix + QStringLiteral("Zip"))));
   };
   addAddress(header.ShippingAddress, QString());
   addAddress(header.BillingAddress, QStringLiteral("S"));
@@ -102,7 +105,8 @@ QStringList InvoiceHeaderQuery(const Session& session, const ProcessType& proces
   lines << (lending ? QStringLiteral(" JOIN LenderAddresses l ON (l.LenderString = t.LendingLibrary AND "
                                      "l.AddressNumber = t.LenderAddressNumber) ")
                     : QStringLiteral(" JOIN Users u ON u.Username = t.Username "))
-        << QStringLiteral(" LEFT JOIN %1 p ON i.InvoiceNumber = p.InvoiceNumber ").arg(session.Tables.InvoicePaymentsTable)
+        << QStringLiteral(" LEFT JOIN %1 p ON i.InvoiceNumber = p.InvoiceNumber ")
+               .arg(session.Tables.InvoicePaymentsTable)
         << QStringLiteral("WHERE") << QStringLiteral(" t.ProcessType = N'%1'").arg(processType.Word())
         << QStringLiteral(" AND i.InvoiceNumber = %1").arg(invoice);
   return lines;
@@ -119,14 +123,15 @@ InvoiceView ReadInvoiceView(Session& session, const ProcessType& processType, co
   const Dataset total = Open(session, {QStringLiteral("SELECT SUM(PaymentAmount) AS TotalPayments FROM %1 WHERE "
                                                       "InvoiceNumber = %2")
                                            .arg(tables.InvoicePaymentsTable, invoice)});
-  view.PaymentMethods = SortedChoices(Open(
-      session, {QStringLiteral("SELECT DISTINCT PaymentMethod FROM %1 WHERE ISNULL(PaymentMethod, '') <> '' AND "
-                               "PaymentMethod <> N'VOID'")
-                    .arg(tables.InvoicePaymentsTable)}));
-  view.Items = Open(session, {QStringLiteral("SELECT"), QStringLiteral(" DetailNumber, DetailType, ItemAmount, Citation, ILLNumber "),
-                              QStringLiteral("FROM"), tables.InvoiceDetailsTable, QStringLiteral("WHERE"),
-                              QStringLiteral("InvoiceNumber = %1").arg(invoice), QStringLiteral("ORDER BY"),
-                              QStringLiteral(" DetailNumber, DetailType")});
+  view.PaymentMethods = SortedChoices(
+      Open(session, {QStringLiteral("SELECT DISTINCT PaymentMethod FROM %1 WHERE ISNULL(PaymentMethod, '') <> '' AND "
+                                    "PaymentMethod <> N'VOID'")
+                         .arg(tables.InvoicePaymentsTable)}));
+  view.Items = Open(
+      session, {QStringLiteral("SELECT"), QStringLiteral(" DetailNumber, DetailType, ItemAmount, Citation, ILLNumber "),
+                QStringLiteral("FROM"), tables.InvoiceDetailsTable, QStringLiteral("WHERE"),
+                QStringLiteral("InvoiceNumber = %1").arg(invoice), QStringLiteral("ORDER BY"),
+                QStringLiteral(" DetailNumber, DetailType")});
   view.DetailTypes = SortedChoices(
       Open(session, {QStringLiteral("SELECT DISTINCT DetailType FROM %1 WHERE DetailType <> N'Transaction'")
                          .arg(tables.InvoiceDetailsTable)}));
@@ -142,8 +147,9 @@ void AddAddressLine(QStringList& lines, const QString& text) {
 }
 
 QStringList ItemDetailTypeChoices(Session& session) {
-  return SortedChoices(Open(session, {QStringLiteral("SELECT DISTINCT DetailType FROM InvoiceDetails WHERE DetailType <> "
-                                                     "'Transaction'")}));
+  return SortedChoices(
+      Open(session, {QStringLiteral("SELECT DISTINCT DetailType FROM InvoiceDetails WHERE DetailType <> "
+                                    "'Transaction'")}));
 }
 
 Money RoundToCents(Money amount) {

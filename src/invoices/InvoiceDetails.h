@@ -33,7 +33,7 @@ struct InvoiceHeader {
   QStringList BillingAddress;
   QString ArticleBillingCategory;
   QString LoanBillingCategory;
-  QString Department;  // Borrowing and Doc Del only
+  QString Department;        // Borrowing and Doc Del only
   bool DoclineEfts = false;  // Lending only: the library's stored values
   bool OverrideQsf = false;
 };

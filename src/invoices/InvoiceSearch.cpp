@@ -47,7 +47,8 @@ bool SearchCriteria::IsEmpty() const {
 
 QString BuildSearchQuery(Session& session, const ProcessType& processType, const SearchCriteria& c) {
   // The bare values are checked before anything is built.
-  const QString invoice = c.InvoiceNumber.isEmpty() ? QString() : CheckedNumber(c.InvoiceNumber, QStringLiteral("invoice number"));
+  const QString invoice =
+      c.InvoiceNumber.isEmpty() ? QString() : CheckedNumber(c.InvoiceNumber, QStringLiteral("invoice number"));
   const QString transaction = c.TransactionNumber.isEmpty()
                                   ? QString()
                                   : CheckedNumber(Digits(c.TransactionNumber, QStringLiteral("transaction number")),
@@ -92,7 +93,8 @@ QString BuildSearchQuery(Session& session, const ProcessType& processType, const
                  ContainsPattern(c.Name);
   if (!ill.isEmpty()) lines << QStringLiteral(" AND id.ILLNumber LIKE ") + ContainsPattern(ill);
   if (!c.Citation.isEmpty()) lines << QStringLiteral(" AND id.Citation LIKE ") + ContainsPattern(c.Citation);
-  if (!c.CheckRefNumber.isEmpty()) lines << QStringLiteral(" AND ip.ReferenceNumber LIKE ") + ContainsPattern(c.CheckRefNumber);
+  if (!c.CheckRefNumber.isEmpty())
+    lines << QStringLiteral(" AND ip.ReferenceNumber LIKE ") + ContainsPattern(c.CheckRefNumber);
   if (c.OnlyUnpaid) lines << QStringLiteral(" AND i.status <> N'Paid'");
   lines << QStringLiteral("ORDER BY i.InvoiceNumber ");
   return lines.join(QStringLiteral("\r\n"));
@@ -105,7 +107,8 @@ ResultsSummary ResultsSummary::Of(const Dataset& results) {
   const int totalColumn = results.ColumnIndex(QStringLiteral("Total Amount"));
   const int balanceColumn = results.ColumnIndex(QStringLiteral("Balance Due"));
   auto field = [&](const QVariantList& row, int column) {
-    return column < 0 ? Field(FieldKind::Text, QVariant(), QString()) : Field(results.kinds[column], row[column], results.columns[column]);
+    return column < 0 ? Field(FieldKind::Text, QVariant(), QString())
+                      : Field(results.kinds[column], row[column], results.columns[column]);
   };
   QString previous;
   bool first = true;
@@ -128,7 +131,8 @@ ResultsSummary ResultsSummary::Of(const Dataset& results) {
 
 QString ResultsSummary::Text() const {
   if (Invoices == 0) return QStringLiteral("0 invoices found");
-  QString text = QString::number(Invoices) + (Invoices == 1 ? QStringLiteral(" invoice found") : QStringLiteral(" invoices found"));
+  QString text = QString::number(Invoices) +
+                 (Invoices == 1 ? QStringLiteral(" invoice found") : QStringLiteral(" invoices found"));
   text += QStringLiteral(" totalling ") + Total.ToCurrency() + QStringLiteral(" (") + QString::number(Outstanding) +
           (Outstanding == 1 ? QStringLiteral(" invoice outstanding") : QStringLiteral(" invoices outstanding"));
   if (Outstanding != 0) text += QStringLiteral(" with a remaining balance due of ") + AmountOutstanding.ToCurrency();
@@ -139,7 +143,8 @@ QStringList ResultInvoices(const Dataset& results) {
   QStringList invoices;
   const int column = results.ColumnIndex(QStringLiteral("Invoice"));
   if (column < 0) return invoices;
-  for (const QVariantList& row : results.rows) invoices << Field(results.kinds[column], row[column], results.columns[column]).AsString();
+  for (const QVariantList& row : results.rows)
+    invoices << Field(results.kinds[column], row[column], results.columns[column]).AsString();
   return invoices;
 }
 

@@ -25,9 +25,11 @@ class InvoiceDetailFormTest : public InvoiceWindowTest {
   void SetUp() override {
     InvoiceWindowTest::SetUp();
     AddPatron(QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("O'Brien"), {QStringLiteral("1 Main St")},
-              {QStringLiteral("PO Box 5"), QString(), QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701")});
+              {QStringLiteral("PO Box 5"), QString(), QStringLiteral("Springfield"), QStringLiteral("IL"),
+               QStringLiteral("62701")});
     AddLibrary(QStringLiteral("LAKE"), 1, QStringLiteral("Lake Library"), QStringLiteral("Yes"), QStringLiteral("No"));
-    AddInvoiceOf(1, ProcessType::Borrowing(), QStringLiteral("ann"), 0, {{101, "5", "Journal of Things"}, {102, "7.5", "Atlas"}});
+    AddInvoiceOf(1, ProcessType::Borrowing(), QStringLiteral("ann"), 0,
+                 {{101, "5", "Journal of Things"}, {102, "7.5", "Atlas"}});
     AddInvoiceOf(6, ProcessType::Lending(), QStringLiteral("LAKE"), 1, {{106, "9", "Loan"}});
     form = std::make_unique<TInvoiceDetailForm>(session, ledger, services);
   }
@@ -76,8 +78,9 @@ class InvoiceDetailFormTest : public InvoiceWindowTest {
   }
   QStringList Items() {
     QStringList rows;
-    const Dataset data = db.Query(QStringLiteral("SELECT DetailNumber, DetailType, ItemAmount, Citation FROM InvoiceDetails "
-                                                 "WHERE InvoiceNumber = 1 ORDER BY DetailType, DetailNumber"));
+    const Dataset data =
+        db.Query(QStringLiteral("SELECT DetailNumber, DetailType, ItemAmount, Citation FROM InvoiceDetails "
+                                "WHERE InvoiceNumber = 1 ORDER BY DetailType, DetailNumber"));
     for (const QVariantList& row : data.rows) {
       QStringList values;
       for (int c = 0; c < row.size(); ++c) values << Field(data.kinds[c], row[c], data.columns[c]).AsString();
@@ -170,7 +173,8 @@ TEST_F(InvoiceDetailFormTest, PaymentsAndVoidsChangeTheFiguresAndOnlyPlainPaymen
   EXPECT_EQ(Text("CurrentStatus"), QStringLiteral("Partial Payment"));
   EXPECT_EQ(Find<QLineEdit>("PaymentAmount")->text(), QStringLiteral("0"));
   EXPECT_EQ(Find<QComboBox>("PaymentMethod")->count(), 1);
-  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ReferenceNumber FROM InvoicePayments")), QStringLiteral("CHK '7' [a] 100%_"));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ReferenceNumber FROM InvoicePayments")),
+            QStringLiteral("CHK '7' [a] 100%_"));
 
   ASSERT_TRUE(Voidable(0));
   WhenModal<TVoidNoteForm>([](TVoidNoteForm* dialog) {
@@ -260,7 +264,8 @@ TEST_F(InvoiceDetailFormTest, EditingAnItemCallsTheFormOfTheChangeAndDeletingAsk
   EXPECT_EQ(Items().size(), 2);
   ASSERT_EQ(ui.MessageBoxes().size(), 2);
   EXPECT_EQ(ui.MessageBoxes()[0].text,
-            QStringLiteral("This will permanently delete the selected item detail.\r\n\r\nAre you sure you want to continue?"));
+            QStringLiteral(
+                "This will permanently delete the selected item detail.\r\n\r\nAre you sure you want to continue?"));
   EXPECT_EQ(ui.MessageBoxes()[0].caption, QStringLiteral("Confirm Item Detail Deletion"));
   EXPECT_EQ(Tracking(1).last(), QStringLiteral("Item 1 for $3.00 deleted"));
 }
@@ -287,7 +292,8 @@ TEST_F(InvoiceDetailFormTest, ARequestItemIsEditedThroughItsChargesAndTheItemFol
   EXPECT_EQ(saved, QStringLiteral("6.25"));
   EXPECT_EQ(Items()[0], QStringLiteral("101|Transaction|6.25|Journal of Things"));
   EXPECT_EQ(Text("TotalAmount"), QStringLiteral("$13.75"));
-  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Amount FROM Billing WHERE TransactionNumber = 101")), QStringLiteral("6.25"));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Amount FROM Billing WHERE TransactionNumber = 101")),
+            QStringLiteral("6.25"));
 }
 
 TEST_F(InvoiceDetailFormTest, CancellingAsksClosesAndLeavesTheStatusShown) {

@@ -32,10 +32,12 @@ TEST_F(InvoiceDialogsTest, TheItemDialogConfirmsOnlyAnAmountWithATypeOtherThanTh
 
 TEST_F(InvoiceDialogsTest, TheItemDialogOffersTheLiveItemTypesAndKeepsWhatItShowedFirst) {
   session.SetBillingMode(QStringLiteral("TEST"));
-  db.Exec(QStringLiteral("INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) VALUES "
-                         "(1, N'Postage', 1, 2), (1, N'Fee', 2, 1), (1, N'Transaction', 7, 1), (2, N'Fee', 1, 1)"));
-  db.Exec(QStringLiteral("INSERT INTO TestModeInvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) "
-                         "VALUES (1, N'Test only', 1, 2)"));
+  db.Exec(
+      QStringLiteral("INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) VALUES "
+                     "(1, N'Postage', 1, 2), (1, N'Fee', 2, 1), (1, N'Transaction', 7, 1), (2, N'Fee', 1, 1)"));
+  db.Exec(
+      QStringLiteral("INSERT INTO TestModeInvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) "
+                     "VALUES (1, N'Test only', 1, 2)"));
   TItemDetailForm dialog(session);
   QStringList types;
   for (int i = 0; i < dialog.DetailType->count(); ++i) types << dialog.DetailType->itemText(i);

@@ -48,7 +48,13 @@ std::vector<Case> Cases() {
       {"ILL number", kBorrowing, With([](auto& c) { c.ILLNumber = "73000103"; }), {"2"}},
       {"citation", kBorrowing, With([](auto& c) { c.Citation = "things"; }), {"1"}},
       {"cheque reference", kBorrowing, With([](auto& c) { c.CheckRefNumber = "CHK"; }), {"1"}},
-      {"period", kBorrowing, With([](auto& c) { c.BeginDate = QDate(2026, 11, 1); c.EndDate = QDate(2026, 11, 30); }), {"1", "2"}},
+      {"period",
+       kBorrowing,
+       With([](auto& c) {
+         c.BeginDate = QDate(2026, 11, 1);
+         c.EndDate = QDate(2026, 11, 30);
+       }),
+       {"1", "2"}},
       {"period ending too early", kBorrowing, With([](auto& c) { c.EndDate = QDate(2026, 11, 29); }), {}},
       {"percent keeps its meaning", kBorrowing, With([](auto& c) { c.Citation = "%"; }), {"1", "2"}},
       {"underscore keeps its meaning", kBorrowing, With([](auto& c) { c.Name = "B_ker"; }), {"2"}},
@@ -127,16 +133,21 @@ TEST(ResultsSummaryTest, CountsEveryInvoiceOnceAndTotalsThoseNotCancelled) {
     data.columns = {"Invoice", "Total Amount", "Balance Due", "Status"};
     data.kinds = {FieldKind::Integer, FieldKind::Money, FieldKind::Money, FieldKind::Text};
     for (const auto& [invoice, total, balance, status] : rows)
-      data.rows << QVariantList{qlonglong(invoice), QVariant::fromValue(Amount(total)), QVariant::fromValue(Amount(balance)),
-                                QString::fromLatin1(status)};
+      data.rows << QVariantList{qlonglong(invoice), QVariant::fromValue(Amount(total)),
+                                QVariant::fromValue(Amount(balance)), QString::fromLatin1(status)};
     return ResultsSummary::Of(data).Text();
   };
   EXPECT_EQ(results({}), QStringLiteral("0 invoices found"));
-  EXPECT_EQ(results({{1, "10", "0", "Paid"}}), QStringLiteral("1 invoice found totalling $10.00 (0 invoices outstanding)"));
+  EXPECT_EQ(results({{1, "10", "0", "Paid"}}),
+            QStringLiteral("1 invoice found totalling $10.00 (0 invoices outstanding)"));
   EXPECT_EQ(results({{1, "10", "4", "Partial Payment"}, {2, "5", "5", "CANCELLED"}, {3, "2", "-1", "Overpaid"}}),
-            QStringLiteral("3 invoices found totalling $12.00 (1 invoice outstanding with a remaining balance due of $4.00)"));
-  EXPECT_EQ(results({{1, "10", "4", "Invoice Generated"}, {1, "10", "4", "Invoice Generated"}, {2, "3", "3", "Invoice Modified"}}),
-            QStringLiteral("2 invoices found totalling $13.00 (2 invoices outstanding with a remaining balance due of $7.00)"));
+            QStringLiteral(
+                "3 invoices found totalling $12.00 (1 invoice outstanding with a remaining balance due of $4.00)"));
+  EXPECT_EQ(results({{1, "10", "4", "Invoice Generated"},
+                     {1, "10", "4", "Invoice Generated"},
+                     {2, "3", "3", "Invoice Modified"}}),
+            QStringLiteral(
+                "2 invoices found totalling $13.00 (2 invoices outstanding with a remaining balance due of $7.00)"));
   QLocale::setDefault(QLocale::c());
 }
 

@@ -31,9 +31,10 @@ class InvoiceWindowTest : public LedgerTest {
   void AddPatron(const QString& username, const QString& firstName, const QString& lastName,
                  const QStringList& address = {}, const QStringList& billingAddress = {}) {
     auto part = [](const QStringList& parts, int i) { return i < parts.size() ? parts[i] : QString(); };
-    db.Exec(QStringLiteral("INSERT INTO Users (Username, FirstName, LastName, Department, Phone, Address, Address2, City, "
-                           "State, Zip, SAddress, SAddress2, SCity, SState, SZip, ArticleBillingCategory) VALUES "
-                           "(%1, %2, %3, N'Chemistry', N'555-0100', %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, N'Faculty')")
+    db.Exec(QStringLiteral(
+                "INSERT INTO Users (Username, FirstName, LastName, Department, Phone, Address, Address2, City, "
+                "State, Zip, SAddress, SAddress2, SCity, SState, SZip, ArticleBillingCategory) VALUES "
+                "(%1, %2, %3, N'Chemistry', N'555-0100', %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, N'Faculty')")
                 .arg(Quoted(username), Quoted(firstName), Quoted(lastName), Quoted(part(address, 0)),
                      Quoted(part(address, 1)), Quoted(part(address, 2)), Quoted(part(address, 3)),
                      Quoted(part(address, 4)), Quoted(part(billingAddress, 0)))
@@ -84,13 +85,14 @@ class InvoiceWindowTest : public LedgerTest {
                               Amount(r.amount), QString::fromUtf8(r.citation), QString::number(73000000 + r.number));
       total += Amount(r.amount);
     }
-    db.Exec(QStringLiteral("INSERT INTO %6 (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, "
-                           "CustomerName, CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue) "
-                           "VALUES (%1, N'ILL', N'%2', N'Varnel', '2026-12-01 08:00:00.000', %3, %4, N'7', '2026-11-01', "
-                           "'2026-11-30', %5, %5)")
-                .arg(invoice)
-                .arg(type.Word(), Quoted(QStringLiteral("Customer of ") + customer), Quoted(customer), total.ToSqlText(),
-                     session.Tables.InvoiceSessionsTable));
+    db.Exec(
+        QStringLiteral("INSERT INTO %6 (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, "
+                       "CustomerName, CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue) "
+                       "VALUES (%1, N'ILL', N'%2', N'Varnel', '2026-12-01 08:00:00.000', %3, %4, N'7', '2026-11-01', "
+                       "'2026-11-30', %5, %5)")
+            .arg(invoice)
+            .arg(type.Word(), Quoted(QStringLiteral("Customer of ") + customer), Quoted(customer), total.ToSqlText(),
+                 session.Tables.InvoiceSessionsTable));
     ledger.UpdateInvoiceTracking(QString::number(invoice), QStringLiteral("Invoice Generated"), QString());
   }
 
@@ -105,7 +107,8 @@ class InvoiceWindowTest : public LedgerTest {
     AddPatron(QStringLiteral("carl"), QStringLiteral("Carl"), QStringLiteral("Cole"));
     AddPatron(QStringLiteral("dave"), QStringLiteral("Dave"), QStringLiteral("Dunn"));
     AddLibrary(QStringLiteral("LAKE"), 1, QStringLiteral("Lake Library"), QStringLiteral("No"), QStringLiteral("No"));
-    AddInvoiceOf(1, ProcessType::Borrowing(), QStringLiteral("ann"), 0, {{101, "5", "Journal of Things"}, {102, "7.5", "Atlas"}});
+    AddInvoiceOf(1, ProcessType::Borrowing(), QStringLiteral("ann"), 0,
+                 {{101, "5", "Journal of Things"}, {102, "7.5", "Atlas"}});
     AddInvoiceOf(2, ProcessType::Borrowing(), QStringLiteral("bob"), 0, {{103, "4", "Book of Bob"}});
     AddInvoiceOf(3, ProcessType::Borrowing(), QStringLiteral("carl"), 0, {{104, "2", "Cole's Notes"}});
     AddInvoiceOf(4, ProcessType::Borrowing(), QStringLiteral("dave"), 0, {{108, "1", "Nothing"}});
@@ -113,11 +116,11 @@ class InvoiceWindowTest : public LedgerTest {
     AddInvoiceOf(5, ProcessType::DocDel(), QStringLiteral("ann"), 0, {{105, "3", "Copy"}});
     AddInvoiceOf(6, ProcessType::Lending(), QStringLiteral("LAKE"), 1, {{106, "9", "Loan"}});
     AddInvoiceOf(7, ProcessType::Lending(), QStringLiteral("LAKE"), 1, {{107, "1", "Loan"}}, QStringLiteral("OTHER"));
-    ledger.AddInvoicePayment(QStringLiteral("1"), Amount("2.5"), QStringLiteral("Cheque"), QStringLiteral("CHK-77"), QString());
+    ledger.AddInvoicePayment(QStringLiteral("1"), Amount("2.5"), QStringLiteral("Cheque"), QStringLiteral("CHK-77"),
+                             QString());
     ledger.AddInvoicePayment(QStringLiteral("2"), Amount("4"), QStringLiteral("Cash"), QString(), QString());
     ledger.UpdateInvoiceTracking(QStringLiteral("3"), QStringLiteral("Cancelled"), QString());
   }
-
 
   static void ProcessEvents() { QCoreApplication::processEvents(); }
 

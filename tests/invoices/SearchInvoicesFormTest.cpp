@@ -70,9 +70,10 @@ TEST_F(SearchInvoicesFormTest, OnlySearchesWithoutCriteriaAreConfirmed) {
   form->IncludeCancelled->setChecked(true);
   Search();  // the unscripted question answers No
   ASSERT_EQ(ui.MessageBoxes().size(), 1);
-  EXPECT_EQ(ui.MessageBoxes()[0].text,
-            QStringLiteral("You have not specified any search criteria.  This could result in a large number of "
-                           "results which could take some time to retrieve.\r\n\r\nAre you sure you wish to continue?"));
+  EXPECT_EQ(
+      ui.MessageBoxes()[0].text,
+      QStringLiteral("You have not specified any search criteria.  This could result in a large number of "
+                     "results which could take some time to retrieve.\r\n\r\nAre you sure you wish to continue?"));
   EXPECT_EQ(ui.MessageBoxes()[0].caption, QStringLiteral("No Search Criteria Specified"));
   EXPECT_TRUE(form->InvoicesTotal->isHidden());
   EXPECT_TRUE(Listed().isEmpty());
@@ -81,7 +82,8 @@ TEST_F(SearchInvoicesFormTest, OnlySearchesWithoutCriteriaAreConfirmed) {
   Search();
   EXPECT_EQ(Listed(), QStringList({"1", "2", "3"}));
   EXPECT_EQ(form->InvoicesTotal->text(),
-            QStringLiteral("3 invoices found totalling $16.50 (1 invoice outstanding with a remaining balance due of $10.00)"));
+            QStringLiteral(
+                "3 invoices found totalling $16.50 (1 invoice outstanding with a remaining balance due of $10.00)"));
   EXPECT_FALSE(form->PrintButton->isHidden());
   EXPECT_EQ(Listed(0, "Total Amount"), QStringLiteral("12.5"));
   EXPECT_EQ(form->ResultsGrid->Model()->DisplayText(0, 4), QStringLiteral("$12.50"));
@@ -195,7 +197,8 @@ TEST_F(SearchInvoicesFormTest, ResultsReloadWhenTheStatusChangedOrTheInvoiceWasC
 TEST_F(SearchInvoicesFormTest, ResultsOnlyModeListsTheStatementAndOpensASingleInvoiceAtOnce) {
   form->Mode = 1;
   form->SetCaption(QStringLiteral("Generated Borrowing Invoices"));
-  form->SetSearchQuery(QStringLiteral("SELECT InvoiceNumber AS Invoice, Status FROM InvoiceSessions WHERE InvoiceNumber = 2"));
+  form->SetSearchQuery(
+      QStringLiteral("SELECT InvoiceNumber AS Invoice, Status FROM InvoiceSessions WHERE InvoiceNumber = 2"));
   RecordOpening();
   Show();
   QTest::qWait(50);
@@ -233,7 +236,8 @@ TEST_F(SearchInvoicesFormTest, AddingAnItemToAllAsksTwiceAndSaysHowFarItGotOnAFa
   fillDialog("1.5");
   ui.answers = {MsgResult::No};
   form->AddInvoiceItemToAll->trigger();
-  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Postage'")), QStringLiteral("1"));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Postage'")),
+            QStringLiteral("1"));
 
   // Both questions Yes: every invoice listed gets the item, cancelled ones too, and a second
   // one where it had one already.
@@ -241,27 +245,32 @@ TEST_F(SearchInvoicesFormTest, AddingAnItemToAllAsksTwiceAndSaysHowFarItGotOnAFa
   ui.answers = {MsgResult::Yes, MsgResult::Yes};
   form->AddInvoiceItemToAll->trigger();
   const QStringList boxes = ui.MessageTexts();
-  EXPECT_EQ(boxes.mid(boxes.size() - 2),
-            QStringList({"The invoice item will be added to all of the displayed items.\r\n\r\nAre you sure you want to continue?",
-                         "Some of the item(s) displayed already have an invoice item of this type.\r\n\r\nAre you sure you "
-                         "want to continue?"}));
-  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT group_concat(InvoiceNumber || ':' || ItemAmount, ' ') FROM (SELECT * FROM "
-                                     "InvoiceDetails WHERE DetailType = N'Postage' ORDER BY InvoiceNumber, DetailNumber)")),
-            QStringLiteral("1:1.51 2:1 2:1.51 3:1.51"));
+  EXPECT_EQ(
+      boxes.mid(boxes.size() - 2),
+      QStringList(
+          {"The invoice item will be added to all of the displayed items.\r\n\r\nAre you sure you want to continue?",
+           "Some of the item(s) displayed already have an invoice item of this type.\r\n\r\nAre you sure you "
+           "want to continue?"}));
+  EXPECT_EQ(
+      db.Scalar(QStringLiteral("SELECT group_concat(InvoiceNumber || ':' || ItemAmount, ' ') FROM (SELECT * FROM "
+                               "InvoiceDetails WHERE DetailType = N'Postage' ORDER BY InvoiceNumber, DetailNumber)")),
+      QStringLiteral("1:1.51 2:1 2:1.51 3:1.51"));
   EXPECT_EQ(Listed(0, "Total Amount"), QStringLiteral("14.01"));  // reloaded
   EXPECT_TRUE(form->SearchProgress->isHidden());
 
   // A failure on the way (invoice 2's row went missing): the first keeps its item, and the
   // message says how many got it.
   db.Exec(QStringLiteral("DELETE FROM InvoiceSessions WHERE InvoiceNumber = 2"));
-  db.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON InvoiceDetails WHEN NEW.InvoiceNumber = 2 "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  db.Exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON InvoiceDetails WHEN NEW.InvoiceNumber = 2 "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   fillDialog("1");
   ui.answers = {MsgResult::Yes, MsgResult::Yes};
   form->AddInvoiceItemToAll->trigger();
   EXPECT_TRUE(ui.MessageTexts().last().contains(QStringLiteral("The item was added to 1 of 3 invoices")))
       << ui.MessageTexts().last().toStdString();
-  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Postage'")), QStringLiteral("5"));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Postage'")),
+            QStringLiteral("5"));
 }
 
 TEST_F(SearchInvoicesFormTest, PrintingAndTheLayoutGoThroughTheMainWindowsServices) {

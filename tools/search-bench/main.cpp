@@ -51,16 +51,17 @@ void Fill(DatabaseConnection& db, int invoices) {
   Transaction transaction(db);
   {
     BatchInsert users(db, QStringLiteral("INSERT INTO Users (Username, FirstName, LastName) VALUES "));
-    for (int p = 0; p < kPatrons; ++p)
-      users.Add(QStringLiteral("('user%1', 'First', '%2')").arg(p).arg(LastName(p)));
+    for (int p = 0; p < kPatrons; ++p) users.Add(QStringLiteral("('user%1', 'First', '%2')").arg(p).arg(LastName(p)));
   }
-  BatchInsert sessions(db, QStringLiteral("INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, "
-                                          "DateGenerated, CustomerName, CustomerSymbol, CustomerNumber, BeginDate, "
-                                          "EndDate, TotalAmount, BalanceDue, Status) VALUES "));
+  BatchInsert sessions(db,
+                       QStringLiteral("INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, "
+                                      "DateGenerated, CustomerName, CustomerSymbol, CustomerNumber, BeginDate, "
+                                      "EndDate, TotalAmount, BalanceDue, Status) VALUES "));
   BatchInsert requests(db, QStringLiteral("INSERT INTO Transactions (TransactionNumber, ProcessType, Username, "
                                           "InternalAcctNo, InvoiceNumber, ILLNumber) VALUES "));
-  BatchInsert items(db, QStringLiteral("INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, "
-                                       "Citation, BillingDetails, ILLNumber, PaymentNumber) VALUES "));
+  BatchInsert items(db,
+                    QStringLiteral("INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, "
+                                   "Citation, BillingDetails, ILLNumber, PaymentNumber) VALUES "));
   BatchInsert payments(db, QStringLiteral("INSERT INTO InvoicePayments (InvoiceNumber, PaymentNumber, PaymentAmount, "
                                           "PaymentDate, PaymentMethod, ReferenceNumber, PaymentNotes, Staff) VALUES "));
   int request = 1;
@@ -77,8 +78,15 @@ void Fill(DatabaseConnection& db, int invoices) {
                      .arg(paid ? 0 : 10)
                      .arg(paid ? QStringLiteral("Paid") : QStringLiteral("Invoice Generated")));
     for (int r = 0; r < kRequestsPerInvoice; ++r, ++request) {
-      requests.Add(QStringLiteral("(%1, 'Borrowing', 'user%2', 1, '%3', '%4')").arg(request).arg(patron).arg(invoice).arg(73000000 + request));
-      items.Add(QStringLiteral("(%1, 'Transaction', %2, 5, 'Article %2', '', '%3', 0)").arg(invoice).arg(request).arg(73000000 + request));
+      requests.Add(QStringLiteral("(%1, 'Borrowing', 'user%2', 1, '%3', '%4')")
+                       .arg(request)
+                       .arg(patron)
+                       .arg(invoice)
+                       .arg(73000000 + request));
+      items.Add(QStringLiteral("(%1, 'Transaction', %2, 5, 'Article %2', '', '%3', 0)")
+                    .arg(invoice)
+                    .arg(request)
+                    .arg(73000000 + request));
     }
     if (paid) payments.Add(QStringLiteral("(%1, 1, 10, '2025-06-01', 'Cheque', 'CHK%1', '', 'bench')").arg(invoice));
   }
@@ -108,13 +116,16 @@ int main(int argc, char* argv[]) {
     out << invoices << " invoices written in " << timer.elapsed() << " ms to " << path << Qt::endl;
 
     Session session(db);
-    session.Connection.Run(QStringLiteral("INSERT INTO Customization (CustKey, NVTGC, Value) VALUES "
-                                          "('SharedServerSupport', 'ILL', 'No')"));
+    session.Connection.Run(
+        QStringLiteral("INSERT INTO Customization (CustKey, NVTGC, Value) VALUES "
+                       "('SharedServerSupport', 'ILL', 'No')"));
     const int middle = invoices / 2 + 1;
     const std::vector<std::pair<QString, std::function<void(SearchCriteria&)>>> searches = {
         {QStringLiteral("by last name"), [](SearchCriteria& c) { c.Name = LastName(1234); }},
-        {QStringLiteral("by invoice number"), [middle](SearchCriteria& c) { c.InvoiceNumber = QString::number(middle); }},
-        {QStringLiteral("by ILL number"), [middle](SearchCriteria& c) { c.ILLNumber = QString::number(73000000 + 2 * middle); }},
+        {QStringLiteral("by invoice number"),
+         [middle](SearchCriteria& c) { c.InvoiceNumber = QString::number(middle); }},
+        {QStringLiteral("by ILL number"),
+         [middle](SearchCriteria& c) { c.ILLNumber = QString::number(73000000 + 2 * middle); }},
         {QStringLiteral("only unpaid, one month"),
          [](SearchCriteria& c) {
            c.OnlyUnpaid = true;
@@ -135,7 +146,8 @@ int main(int argc, char* argv[]) {
       Query plan(db);
       plan.SQL.Add(QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
       plan.Open();
-      for (plan.First(); !plan.Eof(); plan.Next()) out << "  " << plan.FieldByName(QStringLiteral("detail")).AsString() << "\n";
+      for (plan.First(); !plan.Eof(); plan.Next())
+        out << "  " << plan.FieldByName(QStringLiteral("detail")).AsString() << "\n";
     }
     out.flush();
   } catch (const AppError& error) {

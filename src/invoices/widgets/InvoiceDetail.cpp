@@ -51,9 +51,12 @@ Dataset ShownColumns(const Dataset& source, std::initializer_list<ShownColumn> c
     int c = 0;
     for (const ShownColumn& column : columns) {
       const int index = indexes[c++];
-      if (index < 0) values << QVariant();
-      else if (column.withTime) values << Field(source.kinds[index], row[index], source.columns[index]).AsString();
-      else values << row[index];
+      if (index < 0)
+        values << QVariant();
+      else if (column.withTime)
+        values << Field(source.kinds[index], row[index], source.columns[index]).AsString();
+      else
+        values << row[index];
     }
     shown.rows << values;
   }
@@ -138,7 +141,8 @@ TInvoiceDetailForm::TInvoiceDetailForm(Session& session, InvoiceLedger& ledger, 
 }
 
 void TInvoiceDetailForm::Connect(QPushButton* button, void (TInvoiceDetailForm::*command)()) {
-  connect(button, &QPushButton::clicked, this, [this, command] { RunCommand([this, command] { (this->*command)(); }); });
+  connect(button, &QPushButton::clicked, this,
+          [this, command] { RunCommand([this, command] { (this->*command)(); }); });
 }
 
 void TInvoiceDetailForm::Connect(QAction* action, void (TInvoiceDetailForm::*command)()) {
@@ -380,7 +384,8 @@ void TInvoiceDetailForm::RefreshQueries() {
 }
 
 void TInvoiceDetailForm::ShowInvoice() {
-  TrackingGrid->SetDataset(ShownColumns(view_.Tracking, {{"TrackingDate", "Date", true}, {"Status", "Status"}, {"Staff", "Staff"}}));
+  TrackingGrid->SetDataset(
+      ShownColumns(view_.Tracking, {{"TrackingDate", "Date", true}, {"Status", "Status"}, {"Staff", "Staff"}}));
   PaymentsGrid->SetDataset(ShownColumns(view_.Payments, {{"PaymentNumber", "Payment Number"},
                                                          {"PaymentAmount", "Payment Amount"},
                                                          {"PaymentDate", "Payment Date"},
@@ -489,7 +494,8 @@ void TInvoiceDetailForm::AddPaymentButtonClick() {
   const std::optional<Money> amount = Money::Parse(PaymentAmount->text());
   if (!amount || *amount <= Money()) return;
   ChangeAndReload([&] {
-    ledger_.AddInvoicePayment(InvNo, *amount, PaymentMethod->currentText(), ReferenceNumber->text(), PaymentNote->text());
+    ledger_.AddInvoicePayment(InvNo, *amount, PaymentMethod->currentText(), ReferenceNumber->text(),
+                              PaymentNote->text());
   });
 }
 

@@ -41,7 +41,8 @@ const QDate kNoDate(1900, 1, 1);
 QLineEdit* CriterionField(const char* name, bool digitsOnly = false) {
   auto* field = new QLineEdit;
   field->setObjectName(QString::fromLatin1(name));
-  if (digitsOnly) field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), field));
+  if (digitsOnly)
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), field));
   return field;
 }
 
@@ -90,11 +91,13 @@ TSearchInvoicesForm::TSearchInvoicesForm(Session& session, InvoiceLedger& ledger
   ResultsPopup = new QMenu(this);
   AddInvoiceItemToAll = ResultsPopup->addAction(QStringLiteral("Add Invoice Item to All..."));
   AddInvoiceItemToAll->setObjectName(QStringLiteral("AddInvoiceItemToAll"));
-  connect(AddInvoiceItemToAll, &QAction::triggered, this, [this] { RunCommand([this] { AddInvoiceItemToAllClick(); }); });
+  connect(AddInvoiceItemToAll, &QAction::triggered, this,
+          [this] { RunCommand([this] { AddInvoiceItemToAllClick(); }); });
   connect(ResultsGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (ResultsGrid->indexAt(at).isValid()) ResultsPopup->popup(ResultsGrid->viewport()->mapToGlobal(at));
   });
-  connect(ResultsGrid, &QAbstractItemView::doubleClicked, this, [this] { RunCommand([this] { OpenSelectedInvoice(); }); });
+  connect(ResultsGrid, &QAbstractItemView::doubleClicked, this,
+          [this] { RunCommand([this] { OpenSelectedInvoice(); }); });
 
   // The header's menu ends with the way back to the default arrangement.
   HeaderPopup = new QMenu(this);
@@ -131,14 +134,17 @@ TSearchInvoicesForm::TSearchInvoicesForm(Session& session, InvoiceLedger& ledger
   auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, [this] {
     RunCommand([this] {
-      if (Mode == 0) SearchButtonClick();
-      else ReloadResults();
+      if (Mode == 0)
+        SearchButtonClick();
+      else
+        ReloadResults();
     });
   });
 }
 
 void TSearchInvoicesForm::Connect(QPushButton* button, void (TSearchInvoicesForm::*command)()) {
-  connect(button, &QPushButton::clicked, this, [this, command] { RunCommand([this, command] { (this->*command)(); }); });
+  connect(button, &QPushButton::clicked, this,
+          [this, command] { RunCommand([this, command] { (this->*command)(); }); });
 }
 
 QWidget* TSearchInvoicesForm::BuildCriteria() {
@@ -157,8 +163,12 @@ QWidget* TSearchInvoicesForm::BuildCriteria() {
   OnlyUnpaid->setObjectName(QStringLiteral("OnlyUnpaid"));
   IncludeCancelled = new QCheckBox(QStringLiteral("Include Cancelle&d"));
   IncludeCancelled->setObjectName(QStringLiteral("IncludeCancelled"));
-  connect(OnlyUnpaid, &QCheckBox::toggled, this, [this](bool on) { if (on) IncludeCancelled->setChecked(false); });
-  connect(IncludeCancelled, &QCheckBox::toggled, this, [this](bool on) { if (on) OnlyUnpaid->setChecked(false); });
+  connect(OnlyUnpaid, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) IncludeCancelled->setChecked(false);
+  });
+  connect(IncludeCancelled, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) OnlyUnpaid->setChecked(false);
+  });
 
   NameLabel = new QLabel;
   SymbolLabel = new QLabel;
@@ -256,8 +266,11 @@ void TSearchInvoicesForm::done(int result) {
 void TSearchInvoicesForm::SearchButtonClick() {
   SearchCriteria criteria = Criteria();
   criteria.Trim();
-  for (auto [field, text] : {std::pair{InvoiceNumber, criteria.InvoiceNumber}, {TransactionNumber, criteria.TransactionNumber},
-                             {ILLNumber, criteria.ILLNumber}, {Name, criteria.Name}, {Symbol, criteria.Symbol},
+  for (auto [field, text] : {std::pair{InvoiceNumber, criteria.InvoiceNumber},
+                             {TransactionNumber, criteria.TransactionNumber},
+                             {ILLNumber, criteria.ILLNumber},
+                             {Name, criteria.Name},
+                             {Symbol, criteria.Symbol},
                              {CheckRefNumber, criteria.CheckRefNumber}})
     field->setText(text);
   if (criteria.IsEmpty() &&
@@ -414,10 +427,11 @@ void TSearchInvoicesForm::AddInvoiceItemToAllClick() {
   }
   HideProgress();
   if (AnyInvoiceHasDetailType &&
-      CurrentUi().MessageBox(this,
-                             QStringLiteral("Some of the item(s) displayed already have an invoice item of this type.\r\n\r\n"
-                                            "Are you sure you want to continue?"),
-                             caption, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+      CurrentUi().MessageBox(
+          this,
+          QStringLiteral("Some of the item(s) displayed already have an invoice item of this type.\r\n\r\n"
+                         "Are you sure you want to continue?"),
+          caption, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
     return;
 
   // Whatever happens, the results show afterwards what the invoices now hold.
