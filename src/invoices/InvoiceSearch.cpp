@@ -54,6 +54,10 @@ QString BuildSearchQuery(Session& session, const ProcessType& processType, const
                                   : CheckedNumber(Digits(c.TransactionNumber, QStringLiteral("transaction number")),
                                                   QStringLiteral("transaction number"));
   const QString ill = Digits(c.ILLNumber, QStringLiteral("ILL number"));
+  CheckTypedText(c.Citation, QStringLiteral("citation"));
+  CheckTypedText(c.Name, QStringLiteral("name"));
+  CheckTypedText(c.Symbol, QStringLiteral("user name or symbol"));
+  CheckTypedText(c.CheckRefNumber, QStringLiteral("check/reference"));
 
   const bool lending = processType.IsLending();
   const TableNames& tables = session.Tables;

@@ -101,13 +101,15 @@ TEST_F(InvoiceSearchTest, NumbersThatAreNoNumbersAreRefusedBeforeTheStatementRun
        "The invoice number '1; DELETE FROM InvoiceSessions' is not a whole number."},
       {With([](auto& c) { c.TransactionNumber = "-5"; }), "The transaction number '-5' may only hold digits."},
       {With([](auto& c) { c.ILLNumber = "73'0"; }), "The ILL number '73'0' may only hold digits."},
+      {With([](auto& c) { c.Name = QStringLiteral("Bak") + QChar(0) + "er"; }), ""},
   };
   for (const auto& [criteria, message] : refused) {
     try {
       BuildSearchQuery(session, kBorrowing, criteria);
       ADD_FAILURE() << "accepted: " << message.toStdString();
     } catch (const AppError& error) {
-      EXPECT_EQ(error.Message(), message);
+      if (message.isEmpty()) EXPECT_TRUE(error.Message().contains(QStringLiteral("name"))) << error.what();
+      else EXPECT_EQ(error.Message(), message);
     }
   }
 }
