@@ -77,16 +77,8 @@ class InvoiceDetailFormTest : public InvoiceWindowTest {
     Find<QPushButton>("AddItemButton")->click();
   }
   QStringList Items() {
-    QStringList rows;
-    const Dataset data =
-        db.Query(QStringLiteral("SELECT DetailNumber, DetailType, ItemAmount, Citation FROM InvoiceDetails "
-                                "WHERE InvoiceNumber = 1 ORDER BY DetailType, DetailNumber"));
-    for (const QVariantList& row : data.rows) {
-      QStringList values;
-      for (int c = 0; c < row.size(); ++c) values << Field(data.kinds[c], row[c], data.columns[c]).AsString();
-      rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
+    return db.Rows(QStringLiteral("SELECT DetailNumber, DetailType, ItemAmount, Citation FROM InvoiceDetails "
+                                  "WHERE InvoiceNumber = 1 ORDER BY DetailType, DetailNumber"));
   }
 
   std::unique_ptr<TInvoiceDetailForm> form;
