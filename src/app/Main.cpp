@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "app/Artwork.h"
-#include "app/InvoiceServices.h"
 #include "session/LocalInfo.h"
 #include "session/Session.h"
 #include "session/SiteChecks.h"
@@ -280,9 +279,8 @@ void TMainForm::CreateSession() {
   FSession->ShowProgress = [this](int position, int maximum) { ShowProgress(position, maximum); };
   FLedger = std::make_unique<InvoiceLedger>(*FSession);
   FPrinter = std::make_unique<InvoicePrinter>(*FSession);
-  FInvoiceServices = std::make_unique<AppInvoiceServices>(*FPrinter);
-  FInvoiceDetailForm = std::make_unique<TInvoiceDetailForm>(*FSession, *FLedger, *FInvoiceServices, this);
-  FSearchWindows = std::make_unique<InvoiceSearchWindows>(*FSession, *FLedger, *FInvoiceDetailForm, *FInvoiceServices);
+  FInvoiceDetailForm = std::make_unique<TInvoiceDetailForm>(*FSession, *FLedger, *FPrinter, this);
+  FSearchWindows = std::make_unique<InvoiceSearchWindows>(*FSession, *FLedger, *FInvoiceDetailForm, *FPrinter);
   FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, *FSearchWindows, NonInvoicedTab, GeneratedTab);
   AddResetViewMenuItem(GenerationPages::GeneratedInvoicesView, *FGenerationPages->GeneratedInvoicesGrid);
   FReportOutput = std::make_unique<PrintPreviewOutput>(this);
@@ -473,7 +471,6 @@ void TMainForm::FormDestroy() {
   FEFTSPage = nullptr;
   FSearchWindows.reset();
   FInvoiceDetailForm.reset();
-  FInvoiceServices.reset();
   FPrinter.reset();
   delete FReportsBox;
   FReportsBox = nullptr;

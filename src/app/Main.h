@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <memory>
 
-class AppInvoiceServices;
 class EFTSPage;
 class GenerationPages;
 class InvoiceLedger;
@@ -100,7 +99,6 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<InvoicePrinter> FPrinter;
   // The invoice windows: the details window, created hidden and reused, and the search
   // window that opens it.
-  std::unique_ptr<AppInvoiceServices> FInvoiceServices;
   std::unique_ptr<TInvoiceDetailForm> FInvoiceDetailForm;
   std::unique_ptr<InvoiceSearchWindows> FSearchWindows;
   // The Non-Invoiced and Previous Invoices pages' contents; they work on the session.

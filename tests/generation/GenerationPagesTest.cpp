@@ -4,7 +4,6 @@
 #include "reports/widgets/DataGrid.h"
 #include "reports/widgets/GridLayouts.h"
 #include "generation/widgets/EntryFrame.h"
-#include "invoices/RecordingServices.h"
 #include "invoices/widgets/InvoiceDetail.h"
 #include "invoices/widgets/SearchInvoices.h"
 #include "printing/InvoicePrinter.h"
@@ -66,9 +65,8 @@ class GenerationPagesTest : public GenerationTest {
   TEntryDetail* Current() { return pages->EntryDetailCurrent; }
 
   InvoicePrinter printer{session};
-  RecordingServices services;
-  TInvoiceDetailForm details{session, ledger, services};
-  InvoiceSearchWindows searchWindows{session, ledger, details, services};
+  TInvoiceDetailForm details{session, ledger, printer};
+  InvoiceSearchWindows searchWindows{session, ledger, details, printer};
   QTabWidget tabs;
   QWidget* nonInvoiced = new QWidget;
   QWidget* generated = new QWidget;

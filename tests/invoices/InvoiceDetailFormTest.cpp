@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,7 +33,7 @@ class InvoiceDetailFormTest : public InvoiceWindowTest {
     AddInvoiceOf(1, ProcessType::Borrowing(), QStringLiteral("ann"), 0,
                  {{101, "5", "Journal of Things"}, {102, "7.5", "Atlas"}});
     AddInvoiceOf(6, ProcessType::Lending(), QStringLiteral("LAKE"), 1, {{106, "9", "Loan"}});
-    form = std::make_unique<TInvoiceDetailForm>(session, ledger, services);
+    form = std::make_unique<TInvoiceDetailForm>(session, ledger, printer);
   }
   void TearDown() override {
     form.reset();
@@ -331,13 +333,29 @@ TEST_F(InvoiceDetailFormTest, AFailedChangeIsShownAndTheWindowShowsWhatTheDataba
   EXPECT_EQ(Text("BalanceDue"), QStringLiteral("$11.50"));
 }
 
-TEST_F(InvoiceDetailFormTest, PrintingAndLayoutsGoThroughTheMainWindowsServices) {
-  EXPECT_EQ(services.restored, QStringList({"Invoice Payments", "Invoice Items", "Invoice Tracking"}));
+TEST_F(InvoiceDetailFormTest, PrintInvoiceWritesTheInvoiceAndTheGridsKeepTheirArrangement) {
   Open(QStringLiteral("1"));
   form->PrintButton->click();
-  EXPECT_EQ(services.printedInvoices, QStringList{"1"});
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(QFile::exists(printer.DataFileName()));
+  QStringList printed;
+  const PrintTable& table = printer.PrintInvoicesMemData();
+  for (int row = 0; row < table.RowCount(); ++row) printed << table.Value(row, QStringLiteral("InvoiceNumber")).toString();
+  printed.removeDuplicates();
+  EXPECT_EQ(printed, QStringList{"1"});
+
+  // A column hidden in the items grid stays hidden through the reload after a change and in
+  // the next run's window.
+  form->ItemsGrid->horizontalHeader()->hideSection(3);
+  AddItem(QStringLiteral("1"), QStringLiteral("Fee"));
+  EXPECT_TRUE(form->ItemsGrid->horizontalHeader()->isSectionHidden(3));
   form->reject();
-  EXPECT_EQ(services.stored, QStringList({"Invoice Payments", "Invoice Items", "Invoice Tracking"}));
+  TInvoiceDetailForm next(session, ledger, printer);
+  next.InvNo = QStringLiteral("1");
+  next.show();
+  ProcessEvents();
+  EXPECT_TRUE(next.ItemsGrid->horizontalHeader()->isSectionHidden(3));
+  EXPECT_FALSE(next.PaymentsGrid->horizontalHeader()->isSectionHidden(3));
 }
 
 }  // namespace

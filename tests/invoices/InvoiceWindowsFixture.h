@@ -1,11 +1,13 @@
 #pragma once
 #include "LedgerFixture.h"
 #include "data/SqlText.h"
-#include "RecordingServices.h"
+#include "printing/InvoicePrinter.h"
+#include "support/TestEnvironment.h"
 #include "platform/widgets/ScriptedUi.h"
 #include "support/ModalDialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 // Invoices of every process type on a fresh database, for the invoice windows: messages
 // answered from a script, the staff member "jsmith", amounts in US dollars.
@@ -16,6 +18,12 @@ class InvoiceWindowTest : public LedgerTest {
     SetCurrentUi(&ui);
     session.CurrentProcessType = ProcessType::Borrowing();
     db.AddCustomization(QStringLiteral("SharedServerSupport"), QStringLiteral("No"));
+    // Printing writes its data file in the test's home and opens no documents.
+    printer.FPrintDataPath = InHome(QStringLiteral("print/"));
+    QDir().mkpath(printer.FPrintDataPath);
+    db.Exec(QStringLiteral("INSERT INTO LocalInfo (NVTGC, InstitutionName) VALUES (N'ILL', N'Hill University')"));
+    db.AddCustomization(QStringLiteral("PrintDocumentsPath"), InHome(QStringLiteral("docs/")));
+    db.AddCustomization(QStringLiteral("BillingMonthlyInvoiceBorrowing"), QString());
   }
   void TearDown() override {
     SetCurrentUi(nullptr);
@@ -125,5 +133,5 @@ class InvoiceWindowTest : public LedgerTest {
   static void ProcessEvents() { QCoreApplication::processEvents(); }
 
   ScriptedUi ui;
-  RecordingServices services;
+  InvoicePrinter printer{session};
 };

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,8 +26,8 @@ class SearchInvoicesFormTest : public InvoiceWindowTest {
   void SetUp() override {
     InvoiceWindowTest::SetUp();
     ArrangeInvoicesOfEveryKind();
-    details = std::make_unique<TInvoiceDetailForm>(session, ledger, services);
-    form = std::make_unique<TSearchInvoicesForm>(session, ledger, *details, services);
+    details = std::make_unique<TInvoiceDetailForm>(session, ledger, printer);
+    form = std::make_unique<TSearchInvoicesForm>(session, ledger, *details, printer);
     form->SetProcessType(ProcessType::Borrowing());
     form->SetCaption(QStringLiteral("Search Borrowing Invoices"));
   }
@@ -273,21 +275,40 @@ TEST_F(SearchInvoicesFormTest, AddingAnItemToAllAsksTwiceAndSaysHowFarItGotOnAFa
             QStringLiteral("5"));
 }
 
-TEST_F(SearchInvoicesFormTest, PrintingAndTheLayoutGoThroughTheMainWindowsServices) {
+TEST_F(SearchInvoicesFormTest, PrintingTheResultsAndTheirArrangement) {
   Show();
   form->Name->setText(QStringLiteral("r"));
   Search();
   form->PrintButton->click();
-  EXPECT_EQ(services.printedResults, QList<QStringList>{QStringList({"1", "2"})});
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QLatin1Char('|')).toStdString();
+  QStringList printed;
+  const PrintTable& table = printer.PrintInvoicesMemData();
+  for (int row = 0; row < table.RowCount(); ++row) printed << table.Value(row, QStringLiteral("InvoiceNumber")).toString();
+  printed.removeDuplicates();
+  EXPECT_EQ(printed, QStringList({"1", "2"}));
   EXPECT_TRUE(form->SearchProgress->isHidden());
-  EXPECT_TRUE(services.restored.contains(TSearchInvoicesForm::ResultsView));
 
-  form->ResetToDefaultViewClick();
-  EXPECT_EQ(services.stored, QStringList{"Search Results"});
+  // A hidden column stays hidden in the next search window; "Reset To Default View" shows
+  // every column again and keeps that for the next one.
+  auto nextWindowHidesName = [&] {
+    TSearchInvoicesForm next(session, ledger, *details, printer);
+    next.SetProcessType(ProcessType::Borrowing());
+    next.show();
+    next.Name->setText(QStringLiteral("r"));
+    next.SearchButton->click();
+    return next.ResultsGrid->horizontalHeader()->isSectionHidden(1);
+  };
+  form->ResultsGrid->horizontalHeader()->hideSection(1);
   form->reject();
-  EXPECT_EQ(services.stored, QStringList({"Search Results", "Search Results"}));
+  EXPECT_TRUE(nextWindowHidesName());
+  form->show();
+  form->ResultsGrid->horizontalHeader()->hideSection(1);
+  EXPECT_EQ(form->FMenuItem->text(), QStringLiteral("Reset To Default View"));
+  form->FMenuItem->trigger();
+  EXPECT_FALSE(form->ResultsGrid->horizontalHeader()->isSectionHidden(1));
+  EXPECT_FALSE(nextWindowHidesName());
 
-  TSearchInvoicesForm lending(session, ledger, *details, services);
+  TSearchInvoicesForm lending(session, ledger, *details, printer);
   lending.SetProcessType(ProcessType::Lending());
   lending.show();
   EXPECT_EQ(lending.NameLabel->text(), QStringLiteral("Institutio&n"));

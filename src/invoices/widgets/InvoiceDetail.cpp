@@ -4,10 +4,11 @@
 #include "invoices/Ledger.h"
 #include "invoices/widgets/ItemDetail.h"
 #include "invoices/widgets/VoidNote.h"
-#include "invoices/widgets/WindowServices.h"
 #include "platform/Ui.h"
 #include "platform/widgets/CommandGuard.h"
+#include "printing/InvoicePrinter.h"
 #include "reports/widgets/DataGrid.h"
+#include "reports/widgets/GridLayouts.h"
 #include "session/InvoiceStatus.h"
 #include "session/Session.h"
 
@@ -63,6 +64,15 @@ Dataset ShownColumns(const Dataset& source, std::initializer_list<ShownColumn> c
   return shown;
 }
 
+// Shows a list in its grid in the user's arrangement: the arrangement in use is stored before
+// the columns are rebuilt (a grid without columns stores nothing) and applied again after, so
+// it survives the reload after every change and the next run finds it.
+void ShowInGrid(DataGrid& grid, const QString& viewName, Dataset data) {
+  StoreGridLayout(viewName, grid);
+  grid.SetDataset(std::move(data));
+  RestoreGridLayout(viewName, grid);
+}
+
 DataGrid* ReadOnlyGrid(const char* name) {
   auto* grid = new DataGrid;
   grid->setObjectName(QString::fromLatin1(name));
@@ -112,9 +122,9 @@ void SetChoices(QComboBox* box, const QStringList& choices) {
 
 }  // namespace
 
-TInvoiceDetailForm::TInvoiceDetailForm(Session& session, InvoiceLedger& ledger, InvoiceWindowServices& services,
+TInvoiceDetailForm::TInvoiceDetailForm(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer,
                                        QWidget* parent)
-    : QDialog(parent), session_(session), ledger_(ledger), services_(services) {
+    : QDialog(parent), session_(session), ledger_(ledger), printer_(printer) {
   setObjectName(QStringLiteral("InvoiceDetailForm"));
   setWindowTitle(QStringLiteral("Invoice Details"));
 
@@ -134,10 +144,6 @@ TInvoiceDetailForm::TInvoiceDetailForm(Session& session, InvoiceLedger& ledger, 
   layout->addLayout(top);
   layout->addWidget(PageControl, 1);
   setFixedSize(900, 680);
-
-  services_.RestoreGridLayout(PaymentsView, PaymentsGrid);
-  services_.RestoreGridLayout(ItemsView, ItemsGrid);
-  services_.RestoreGridLayout(TrackingView, TrackingGrid);
 }
 
 void TInvoiceDetailForm::Connect(QPushButton* button, void (TInvoiceDetailForm::*command)()) {
@@ -359,9 +365,9 @@ void TInvoiceDetailForm::showEvent(QShowEvent* event) {
 }
 
 void TInvoiceDetailForm::done(int result) {
-  services_.StoreGridLayout(PaymentsView, PaymentsGrid);
-  services_.StoreGridLayout(ItemsView, ItemsGrid);
-  services_.StoreGridLayout(TrackingView, TrackingGrid);
+  StoreGridLayout(PaymentsView, *PaymentsGrid);
+  StoreGridLayout(ItemsView, *ItemsGrid);
+  StoreGridLayout(TrackingView, *TrackingGrid);
   QDialog::done(result);
 }
 
@@ -384,16 +390,16 @@ void TInvoiceDetailForm::RefreshQueries() {
 }
 
 void TInvoiceDetailForm::ShowInvoice() {
-  TrackingGrid->SetDataset(
-      ShownColumns(view_.Tracking, {{"TrackingDate", "Date", true}, {"Status", "Status"}, {"Staff", "Staff"}}));
-  PaymentsGrid->SetDataset(ShownColumns(view_.Payments, {{"PaymentNumber", "Payment Number"},
+  ShowInGrid(*TrackingGrid, TrackingView,
+             ShownColumns(view_.Tracking, {{"TrackingDate", "Date", true}, {"Status", "Status"}, {"Staff", "Staff"}}));
+  ShowInGrid(*PaymentsGrid, PaymentsView, ShownColumns(view_.Payments, {{"PaymentNumber", "Payment Number"},
                                                          {"PaymentAmount", "Payment Amount"},
                                                          {"PaymentDate", "Payment Date"},
                                                          {"PaymentMethod", "Payment Method"},
                                                          {"ReferenceNumber", "Reference Number"},
                                                          {"PaymentNotes", "Payment Notes"},
                                                          {"Staff", "Staff"}}));
-  ItemsGrid->SetDataset(ShownColumns(view_.Items, {{"DetailNumber", "Number"},
+  ShowInGrid(*ItemsGrid, ItemsView, ShownColumns(view_.Items, {{"DetailNumber", "Number"},
                                                    {"DetailType", "Type"},
                                                    {"Citation", "Citation/Note"},
                                                    {"ILLNumber", "ILL Number"},
@@ -534,7 +540,7 @@ void TInvoiceDetailForm::CancelButtonClick() {
   accept();
 }
 
-void TInvoiceDetailForm::PrintButtonClick() { services_.PrintSingleInvoice(InvNo); }
+void TInvoiceDetailForm::PrintButtonClick() { printer_.PrintSingleInvoice(InvNo); }
 
 void TInvoiceDetailForm::AddItemButtonClick() {
   if (!ItemEntryComplete(DetailAmount->text(), DetailType->currentText())) return;

@@ -5,7 +5,7 @@
 
 class DataGrid;
 class InvoiceLedger;
-class InvoiceWindowServices;
+class InvoicePrinter;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -29,7 +29,7 @@ class Session;
 class TInvoiceDetailForm : public QDialog {
   Q_OBJECT
  public:
-  TInvoiceDetailForm(Session& session, InvoiceLedger& ledger, InvoiceWindowServices& services,
+  TInvoiceDetailForm(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer,
                      QWidget* parent = nullptr);
 
   QString InvNo;
@@ -137,6 +137,6 @@ class TInvoiceDetailForm : public QDialog {
 
   Session& session_;
   InvoiceLedger& ledger_;
-  InvoiceWindowServices& services_;
+  InvoicePrinter& printer_;
   InvoiceView view_;
 };

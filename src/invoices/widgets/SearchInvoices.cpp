@@ -6,10 +6,11 @@
 #include "invoices/Ledger.h"
 #include "invoices/widgets/InvoiceDetail.h"
 #include "invoices/widgets/ItemDetail.h"
-#include "invoices/widgets/WindowServices.h"
 #include "platform/Ui.h"
 #include "platform/widgets/CommandGuard.h"
+#include "printing/InvoicePrinter.h"
 #include "reports/widgets/DataGrid.h"
+#include "reports/widgets/GridLayouts.h"
 #include "session/InvoiceStatus.h"
 #include "session/Session.h"
 
@@ -61,8 +62,8 @@ QDate DateOf(const QDateEdit* field) { return field->date() == kNoDate ? QDate()
 }  // namespace
 
 TSearchInvoicesForm::TSearchInvoicesForm(Session& session, InvoiceLedger& ledger, TInvoiceDetailForm& details,
-                                         InvoiceWindowServices& services, QWidget* parent)
-    : QDialog(parent), session_(session), ledger_(ledger), details_(details), services_(services) {
+                                         InvoicePrinter& printer, QWidget* parent)
+    : QDialog(parent), session_(session), ledger_(ledger), details_(details), printer_(printer) {
   setObjectName(QStringLiteral("SearchInvoicesForm"));
   setWindowFlag(Qt::WindowMaximizeButtonHint);
 
@@ -100,17 +101,7 @@ TSearchInvoicesForm::TSearchInvoicesForm(Session& session, InvoiceLedger& ledger
           [this] { RunCommand([this] { OpenSelectedInvoice(); }); });
 
   // The header's menu ends with the way back to the default arrangement.
-  HeaderPopup = new QMenu(this);
-  HeaderPopup->addSeparator();
-  FMenuItem = HeaderPopup->addAction(QStringLiteral("Reset To Default View"));
-  FMenuItem->setObjectName(QStringLiteral("ResetToDefaultView"));
-  FMenuItem->setStatusTip(QStringLiteral("Reset the grid to the default view settings"));
-  FMenuItem->setToolTip(FMenuItem->statusTip());
-  connect(FMenuItem, &QAction::triggered, this, [this] { RunCommand([this] { ResetToDefaultViewClick(); }); });
-  QHeaderView* header = ResultsGrid->horizontalHeader();
-  header->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(header, &QWidget::customContextMenuRequested, this,
-          [this, header](const QPoint& at) { HeaderPopup->popup(header->mapToGlobal(at)); });
+  FMenuItem = AddResetViewMenuItem(ResultsView, *ResultsGrid);
 
   SearchProgress = new QProgressBar;
   SearchProgress->setObjectName(QStringLiteral("SearchProgress"));
@@ -243,7 +234,7 @@ void TSearchInvoicesForm::FormShow() {
   NameLabel->setText(lending ? QStringLiteral("Institutio&n") : QStringLiteral("Last &Name"));
   SymbolLabel->setText(lending ? QStringLiteral("Sy&mbol") : QStringLiteral("Userna&me"));
   AddInvoiceItemToAll->setEnabled(true);
-  services_.RestoreGridLayout(ResultsView, ResultsGrid);
+  RestoreGridLayout(ResultsView, *ResultsGrid);
 }
 
 void TSearchInvoicesForm::FormActivate() {
@@ -256,7 +247,7 @@ void TSearchInvoicesForm::FormActivate() {
 }
 
 void TSearchInvoicesForm::done(int result) {
-  services_.StoreGridLayout(ResultsView, ResultsGrid);
+  StoreGridLayout(ResultsView, *ResultsGrid);
   QDialog::done(result);
 }
 
@@ -302,7 +293,7 @@ void TSearchInvoicesForm::RunSearch() {
   results_ = q.Data();
   if (Mode == 0) ShowResultsSummary();
   ResultsGrid->SetDataset(results_);
-  services_.RestoreGridLayout(ResultsView, ResultsGrid);
+  RestoreGridLayout(ResultsView, *ResultsGrid);
 }
 
 void TSearchInvoicesForm::ShowResultsSummary() {
@@ -317,7 +308,7 @@ void TSearchInvoicesForm::ReloadResults(const QString& selectInvoice) {
   q.Open();
   results_ = q.Data();
   ResultsGrid->SetDataset(results_);
-  services_.RestoreGridLayout(ResultsView, ResultsGrid);
+  RestoreGridLayout(ResultsView, *ResultsGrid);
   const QStringList invoices = ResultInvoices(results_);
   for (int row = 0; row < invoices.size(); ++row) {
     if (!selectInvoice.isEmpty() && invoices[row].compare(selectInvoice, Qt::CaseInsensitive) == 0) {
@@ -378,7 +369,7 @@ void TSearchInvoicesForm::PrintButtonClick() {
   SearchProgress->setValue(0);
   SearchProgress->show();
   try {
-    services_.PrintInvoices(results_, [this](int percent) {
+    printer_.PrintInvoices(results_, [this](int percent) {
       SearchProgress->setValue(percent);
       SearchProgress->repaint();
     });
@@ -451,28 +442,10 @@ void TSearchInvoicesForm::AddInvoiceItemToAllClick() {
   finish();
 }
 
-void TSearchInvoicesForm::ResetToDefaultViewClick() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    ResultsGrid->SetDataset(results_);
-    QHeaderView* header = ResultsGrid->horizontalHeader();
-    for (int section = 0; section < header->count(); ++section) {
-      header->showSection(section);
-      header->moveSection(header->visualIndex(section), section);
-    }
-    ResultsGrid->resizeColumnsToContents();
-    services_.StoreGridLayout(ResultsView, ResultsGrid);
-  } catch (...) {
-    QApplication::restoreOverrideCursor();
-    throw;
-  }
-  QApplication::restoreOverrideCursor();
-}
-
 // ---------------------------------------------------------------------------------------------
 
 void InvoiceSearchWindows::ShowSearch(QWidget* owner) {
-  TSearchInvoicesForm form(session_, ledger_, details_, services_, owner);
+  TSearchInvoicesForm form(session_, ledger_, details_, printer_, owner);
   form.Mode = 0;
   form.SetProcessType(session_.CurrentProcessType);
   form.SetCaption(QStringLiteral("Search %1 Invoices").arg(session_.CurrentProcessType.DisplayName()));
@@ -480,7 +453,7 @@ void InvoiceSearchWindows::ShowSearch(QWidget* owner) {
 }
 
 void InvoiceSearchWindows::ShowResults(QWidget* owner, const QString& caption, const QString& statement) {
-  TSearchInvoicesForm form(session_, ledger_, details_, services_, owner);
+  TSearchInvoicesForm form(session_, ledger_, details_, printer_, owner);
   form.Mode = 1;
   form.SetProcessType(session_.CurrentProcessType);
   form.SetCaption(caption);

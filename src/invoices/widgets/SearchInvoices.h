@@ -7,7 +7,7 @@
 
 class DataGrid;
 class InvoiceLedger;
-class InvoiceWindowServices;
+class InvoicePrinter;
 class QAction;
 class QCheckBox;
 class QDateEdit;
@@ -28,7 +28,7 @@ class TSearchInvoicesForm : public QDialog {
   Q_OBJECT
  public:
   TSearchInvoicesForm(Session& session, InvoiceLedger& ledger, TInvoiceDetailForm& details,
-                      InvoiceWindowServices& services, QWidget* parent = nullptr);
+                      InvoicePrinter& printer, QWidget* parent = nullptr);
 
   int Mode = 0;
   ProcessType FProcessType;
@@ -45,7 +45,6 @@ class TSearchInvoicesForm : public QDialog {
   void ClearSearchButtonClick();
   void PrintButtonClick();
   void AddInvoiceItemToAllClick();
-  void ResetToDefaultViewClick();
   void OpenSelectedInvoice();
   void OpenSingleResult();
 
@@ -76,7 +75,6 @@ class TSearchInvoicesForm : public QDialog {
   QProgressBar* SearchProgress;
   QMenu* ResultsPopup;
   QAction* AddInvoiceItemToAll;
-  QMenu* HeaderPopup;
   QAction* FMenuItem;
 
   static inline const QString ResultsView = QStringLiteral("Search Results");
@@ -106,18 +104,18 @@ class TSearchInvoicesForm : public QDialog {
   Session& session_;
   InvoiceLedger& ledger_;
   TInvoiceDetailForm& details_;
-  InvoiceWindowServices& services_;
+  InvoicePrinter& printer_;
   QString searchQuery_;
   Dataset results_;
 };
 
 // Opens the search window in either mode over the main window, with the invoice details
-// window and the services it hands on.
+// window and the printer it hands on.
 class InvoiceSearchWindows {
  public:
   InvoiceSearchWindows(Session& session, InvoiceLedger& ledger, TInvoiceDetailForm& details,
-                       InvoiceWindowServices& services)
-      : session_(session), ledger_(ledger), details_(details), services_(services) {}
+                       InvoicePrinter& printer)
+      : session_(session), ledger_(ledger), details_(details), printer_(printer) {}
 
   // "Search {ProcessType} Invoices" for the session's current process type.
   void ShowSearch(QWidget* owner);
@@ -128,5 +126,5 @@ class InvoiceSearchWindows {
   Session& session_;
   InvoiceLedger& ledger_;
   TInvoiceDetailForm& details_;
-  InvoiceWindowServices& services_;
+  InvoicePrinter& printer_;
 };
