@@ -79,8 +79,9 @@ class InvoiceDetailFormTest : public InvoiceWindowTest {
     Find<QPushButton>("AddItemButton")->click();
   }
   QStringList Items() {
-    return db.Rows(QStringLiteral("SELECT DetailNumber, DetailType, ItemAmount, Citation FROM InvoiceDetails "
-                                  "WHERE InvoiceNumber = 1 ORDER BY DetailType, DetailNumber"));
+    return db.Rows(
+        QStringLiteral("SELECT DetailNumber, DetailType, ItemAmount, Citation FROM InvoiceDetails "
+                       "WHERE InvoiceNumber = 1 ORDER BY DetailType, DetailNumber"));
   }
 
   std::unique_ptr<TInvoiceDetailForm> form;
@@ -340,7 +341,8 @@ TEST_F(InvoiceDetailFormTest, PrintInvoiceWritesTheInvoiceAndTheGridsKeepTheirAr
   EXPECT_TRUE(QFile::exists(printer.DataFileName()));
   QStringList printed;
   const PrintTable& table = printer.PrintInvoicesMemData();
-  for (int row = 0; row < table.RowCount(); ++row) printed << table.Value(row, QStringLiteral("InvoiceNumber")).toString();
+  for (int row = 0; row < table.RowCount(); ++row)
+    printed << table.Value(row, QStringLiteral("InvoiceNumber")).toString();
   printed.removeDuplicates();
   EXPECT_EQ(printed, QStringList{"1"});
 

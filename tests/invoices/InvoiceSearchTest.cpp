@@ -108,8 +108,10 @@ TEST_F(InvoiceSearchTest, NumbersThatAreNoNumbersAreRefusedBeforeTheStatementRun
       BuildSearchQuery(session, kBorrowing, criteria);
       ADD_FAILURE() << "accepted: " << message.toStdString();
     } catch (const AppError& error) {
-      if (message.isEmpty()) EXPECT_TRUE(error.Message().contains(QStringLiteral("name"))) << error.what();
-      else EXPECT_EQ(error.Message(), message);
+      if (message.isEmpty())
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("name"))) << error.what();
+      else
+        EXPECT_EQ(error.Message(), message);
     }
   }
 }

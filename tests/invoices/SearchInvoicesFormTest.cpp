@@ -283,7 +283,8 @@ TEST_F(SearchInvoicesFormTest, PrintingTheResultsAndTheirArrangement) {
   EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QLatin1Char('|')).toStdString();
   QStringList printed;
   const PrintTable& table = printer.PrintInvoicesMemData();
-  for (int row = 0; row < table.RowCount(); ++row) printed << table.Value(row, QStringLiteral("InvoiceNumber")).toString();
+  for (int row = 0; row < table.RowCount(); ++row)
+    printed << table.Value(row, QStringLiteral("InvoiceNumber")).toString();
   printed.removeDuplicates();
   EXPECT_EQ(printed, QStringList({"1", "2"}));
   EXPECT_TRUE(form->SearchProgress->isHidden());

@@ -392,18 +392,20 @@ void TInvoiceDetailForm::RefreshQueries() {
 void TInvoiceDetailForm::ShowInvoice() {
   ShowInGrid(*TrackingGrid, TrackingView,
              ShownColumns(view_.Tracking, {{"TrackingDate", "Date", true}, {"Status", "Status"}, {"Staff", "Staff"}}));
-  ShowInGrid(*PaymentsGrid, PaymentsView, ShownColumns(view_.Payments, {{"PaymentNumber", "Payment Number"},
-                                                         {"PaymentAmount", "Payment Amount"},
-                                                         {"PaymentDate", "Payment Date"},
-                                                         {"PaymentMethod", "Payment Method"},
-                                                         {"ReferenceNumber", "Reference Number"},
-                                                         {"PaymentNotes", "Payment Notes"},
-                                                         {"Staff", "Staff"}}));
-  ShowInGrid(*ItemsGrid, ItemsView, ShownColumns(view_.Items, {{"DetailNumber", "Number"},
-                                                   {"DetailType", "Type"},
-                                                   {"Citation", "Citation/Note"},
-                                                   {"ILLNumber", "ILL Number"},
-                                                   {"ItemAmount", "Amount"}}));
+  ShowInGrid(*PaymentsGrid, PaymentsView,
+             ShownColumns(view_.Payments, {{"PaymentNumber", "Payment Number"},
+                                           {"PaymentAmount", "Payment Amount"},
+                                           {"PaymentDate", "Payment Date"},
+                                           {"PaymentMethod", "Payment Method"},
+                                           {"ReferenceNumber", "Reference Number"},
+                                           {"PaymentNotes", "Payment Notes"},
+                                           {"Staff", "Staff"}}));
+  ShowInGrid(*ItemsGrid, ItemsView,
+             ShownColumns(view_.Items, {{"DetailNumber", "Number"},
+                                        {"DetailType", "Type"},
+                                        {"Citation", "Citation/Note"},
+                                        {"ILLNumber", "ILL Number"},
+                                        {"ItemAmount", "Amount"}}));
   SetChoices(PaymentMethod, view_.PaymentMethods);
   SetChoices(DetailType, view_.DetailTypes);
   ShowHeader(view_.Header);

@@ -29,8 +29,7 @@ class Session;
 class TInvoiceDetailForm : public QDialog {
   Q_OBJECT
  public:
-  TInvoiceDetailForm(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer,
-                     QWidget* parent = nullptr);
+  TInvoiceDetailForm(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer, QWidget* parent = nullptr);
 
   QString InvNo;
   bool Cancelled = false;

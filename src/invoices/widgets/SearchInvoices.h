@@ -27,8 +27,8 @@ class TInvoiceDetailForm;
 class TSearchInvoicesForm : public QDialog {
   Q_OBJECT
  public:
-  TSearchInvoicesForm(Session& session, InvoiceLedger& ledger, TInvoiceDetailForm& details,
-                      InvoicePrinter& printer, QWidget* parent = nullptr);
+  TSearchInvoicesForm(Session& session, InvoiceLedger& ledger, TInvoiceDetailForm& details, InvoicePrinter& printer,
+                      QWidget* parent = nullptr);
 
   int Mode = 0;
   ProcessType FProcessType;
@@ -113,8 +113,7 @@ class TSearchInvoicesForm : public QDialog {
 // window and the printer it hands on.
 class InvoiceSearchWindows {
  public:
-  InvoiceSearchWindows(Session& session, InvoiceLedger& ledger, TInvoiceDetailForm& details,
-                       InvoicePrinter& printer)
+  InvoiceSearchWindows(Session& session, InvoiceLedger& ledger, TInvoiceDetailForm& details, InvoicePrinter& printer)
       : session_(session), ledger_(ledger), details_(details), printer_(printer) {}
 
   // "Search {ProcessType} Invoices" for the session's current process type.
