@@ -10,6 +10,8 @@
 #include "efts/widgets/EFTSPage.h"
 #include "generation/widgets/GenerationPages.h"
 #include "invoices/Ledger.h"
+#include "invoices/widgets/InvoiceDetail.h"
+#include "invoices/widgets/SearchInvoices.h"
 #include "printing/InvoicePrinter.h"
 #include "logon/widgets/Logon.h"
 #include "logon/LogonSettings.h"
@@ -116,6 +118,7 @@ QWidget* TMainForm::BuildHeader() {
 
   SearchButton = new QPushButton(QStringLiteral("&Search Invoices"));
   SearchButton->setObjectName(QStringLiteral("SearchButton"));
+  connect(SearchButton, &QPushButton::clicked, this, [this] { RunCommand([this] { SearchButtonClick(); }); });
   PrinterSetupButton = new QPushButton(QStringLiteral("Printer Setup"));
   PrinterSetupButton->setObjectName(QStringLiteral("PrinterSetupButton"));
   connect(PrinterSetupButton, &QPushButton::clicked, this, [this] { RunCommand([this] { PrinterSetupButtonClick(); }); });
@@ -283,7 +286,9 @@ void TMainForm::CreateSession() {
     StatusLabel->repaint();
   };
   FPrinter = std::make_unique<InvoicePrinter>(*FSession);
-  FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, NonInvoicedTab, GeneratedTab);
+  FInvoiceDetailForm = std::make_unique<TInvoiceDetailForm>(*FSession, *FLedger, *FPrinter, this);
+  FSearchWindows = std::make_unique<InvoiceSearchWindows>(*FSession, *FLedger, *FInvoiceDetailForm, *FPrinter);
+  FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, *FSearchWindows, NonInvoicedTab, GeneratedTab);
   AddResetViewMenuItem(GenerationPages::GeneratedInvoicesView, *FGenerationPages->GeneratedInvoicesGrid);
   FReportOutput = std::make_unique<PrintPreviewOutput>(this);
   FReportsBox = new ReportsBox(*FSession, *FReportOutput, ReportsBoxNames::ReportsPage(), ReportsTabSheet);
@@ -472,6 +477,8 @@ void TMainForm::FormDestroy() {
   FGenerationPages = nullptr;
   delete FEFTSPage;
   FEFTSPage = nullptr;
+  FSearchWindows.reset();
+  FInvoiceDetailForm.reset();
   FPrinter.reset();
   delete FReportsBox;
   FReportsBox = nullptr;
@@ -480,6 +487,11 @@ void TMainForm::FormDestroy() {
 }
 
 void TMainForm::PrinterSetupButtonClick() { CurrentUi().PrinterSetup(this); }
+
+void TMainForm::SearchButtonClick() {
+  if (!FSearchWindows) throw AppError(QStringLiteral("The session has not been started."));
+  FSearchWindows->ShowSearch(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Process types

@@ -9,7 +9,9 @@ class EFTSPage;
 class GenerationPages;
 class InvoiceLedger;
 class InvoicePrinter;
+class InvoiceSearchWindows;
 class PrintPreviewOutput;
+class TInvoiceDetailForm;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -86,6 +88,7 @@ class TMainForm : public QMainWindow {
 
   void dxSideBar1ChangeSelectedItem(QToolButton* item);
   void PrinterSetupButtonClick();
+  void SearchButtonClick();
   void ShowProgress(int position, int maximum);
   QToolButton* SideBarItem(ProcessType processType) const;
   bool ItemVisible(QToolButton* item) const;
@@ -94,6 +97,10 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<Session> FSession;
   std::unique_ptr<InvoiceLedger> FLedger;
   std::unique_ptr<InvoicePrinter> FPrinter;
+  // The invoice windows: the details window, created hidden and reused, and the search
+  // window that opens it.
+  std::unique_ptr<TInvoiceDetailForm> FInvoiceDetailForm;
+  std::unique_ptr<InvoiceSearchWindows> FSearchWindows;
   // The Non-Invoiced and Previous Invoices pages' contents; they work on the session.
   GenerationPages* FGenerationPages = nullptr;
   // The Reports page's contents and where its reports go (the print preview).

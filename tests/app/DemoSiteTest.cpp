@@ -8,12 +8,19 @@
 #include "tools/Commands.h"
 
 #include "generation/widgets/EntryFrame.h"
+#include "invoices/InvoiceSearch.h"
+#include "invoices/widgets/InvoiceDetail.h"
+#include "invoices/widgets/SearchInvoices.h"
+#include "printing/InvoicePrinter.h"
+#include "reports/widgets/DataGrid.h"
+#include "support/ModalDialog.h"
 #include "data/Query.h"
 #include "platform/Paths.h"
 #include "support/XlsReader.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -146,6 +153,51 @@ TEST_F(DemoSiteTest, DemoWritesLastMonthsEftsFile) {
   const QString html = output.presented[0].html;
   for (const char* text : {"BAYMED", "HARBOR", "NWMED", "73003015", "3 libraries, 6 charges, ", "65.80 in all"})
     EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text << "\n" << html.toStdString();
+}
+
+TEST_F(DemoSiteTest, ADemoInvoiceIsFoundPaidInFullAndPrinted) {
+  StartDemo(*this);
+  ui.calls.clear();
+  QString invoice;
+  QStringList statuses;
+  QStringList printed;
+  // Search Invoices, by last name; the first invoice that still owes money is paid in full
+  // and printed in the details window, and the results then show it paid.
+  WhenModal<TSearchInvoicesForm>([&](TSearchInvoicesForm* search) {
+    search->Name->setText(QStringLiteral("Smith"));
+    search->SearchButton->click();
+    const Dataset& results = search->Results();
+    int row = 0;
+    for (; row < results.RowCount(); ++row)
+      if (Field(results.kinds[5], results.rows[row][5], results.columns[5]).AsMoney() > Money()) break;
+    if (row == results.RowCount()) {
+      ADD_FAILURE() << "no demo invoice of Smith owes money";
+      search->reject();
+      return;
+    }
+    WhenModal<TInvoiceDetailForm>([&](TInvoiceDetailForm* details) {
+      invoice = details->InvNo;
+      details->PaymentAmount->setText(details->BalanceDue->text().remove(QLatin1Char('$')).remove(QLatin1Char(',')));
+      details->AddPaymentButton->click();
+      statuses << details->CurrentStatus->text();
+      details->PrintButton->click();
+      const PrintTable& table = form->Printer().PrintInvoicesMemData();
+      for (int line = 0; line < table.RowCount(); ++line)
+        printed << table.Value(line, QStringLiteral("InvoiceNumber")).toString();
+      details->accept();
+    });
+    search->ResultsGrid->selectRow(row);
+    search->OpenSelectedInvoice();
+    statuses << Field(results.kinds[6], results.rows[row][6], results.columns[6]).AsString();
+    search->accept();
+  });
+  Find<QPushButton>("SearchButton")->click();
+
+  EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_FALSE(invoice.isEmpty());
+  EXPECT_EQ(statuses, QStringList({"Paid", "Paid"}));
+  printed.removeDuplicates();
+  EXPECT_EQ(printed, QStringList{invoice});
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "app/StartupHarness.h"
 #include "efts/EFTSSessions.h"
 #include "generation/widgets/EntryFrame.h"
+#include "invoices/widgets/InvoiceDetail.h"
+#include "invoices/widgets/SearchInvoices.h"
+#include "support/ModalDialog.h"
 #include "session/LocalInfo.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
@@ -366,6 +369,25 @@ TEST_F(MainWindowTest, TheSwitchShowsTheEftsPanelOrThePagesWithTheirLocalInfoCol
   // A process type without an item changes nothing.
   form->SelectProcessType(ProcessType());
   EXPECT_EQ(CurrentSession().CurrentProcessType.Word(), QStringLiteral("Doc Del"));
+}
+
+TEST_F(MainWindowTest, SearchInvoicesOpensTheSearchForTheProcessTypeShown) {
+  Start();
+  // The invoice details window exists from the start, hidden, until an invoice is opened.
+  auto* details = form->findChild<TInvoiceDetailForm*>();
+  ASSERT_NE(details, nullptr);
+  EXPECT_FALSE(details->isVisible());
+
+  form->SelectProcessType(ProcessType::DocDel());
+  QString caption;
+  WhenModal<TSearchInvoicesForm>([&caption](TSearchInvoicesForm* search) {
+    caption = search->windowTitle();
+    EXPECT_EQ(search->Mode, 0);
+    EXPECT_EQ(search->FProcessType, ProcessType::DocDel());
+    search->reject();
+  });
+  Find<QPushButton>("SearchButton")->click();
+  EXPECT_EQ(caption, QStringLiteral("Search Document Delivery Invoices"));
 }
 
 TEST_F(MainWindowTest, AMissingPrintDataFolderFallsBackToTheVarnelPrintFolder) {

@@ -4,7 +4,10 @@
 #include "reports/widgets/DataGrid.h"
 #include "reports/widgets/GridLayouts.h"
 #include "generation/widgets/EntryFrame.h"
+#include "invoices/widgets/InvoiceDetail.h"
+#include "invoices/widgets/SearchInvoices.h"
 #include "printing/InvoicePrinter.h"
+#include "support/ModalDialog.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -35,7 +39,7 @@ class GenerationPagesTest : public GenerationTest {
     session.OwnerWindow = &tabs;
     printer.FPrintDataPath = InHome(QStringLiteral("print/"));
     QDir().mkpath(printer.FPrintDataPath);
-    pages = std::make_unique<GenerationPages>(session, ledger, printer, nonInvoiced, generated);
+    pages = std::make_unique<GenerationPages>(session, ledger, printer, searchWindows, nonInvoiced, generated);
     tabs.resize(900, 700);
     tabs.show();
   }
@@ -61,6 +65,8 @@ class GenerationPagesTest : public GenerationTest {
   TEntryDetail* Current() { return pages->EntryDetailCurrent; }
 
   InvoicePrinter printer{session};
+  TInvoiceDetailForm details{session, ledger, printer};
+  InvoiceSearchWindows searchWindows{session, ledger, details, printer};
   QTabWidget tabs;
   QWidget* nonInvoiced = new QWidget;
   QWidget* generated = new QWidget;
@@ -272,12 +278,19 @@ TEST_F(GenerationPagesTest, ViewAndPrintCallTheirOperations) {
   ArrangeTwoSessions();
   pages->ProcessTypeChanged();
   QStringList viewed;
-  pages->ViewEntry = [&](const QString& caption, const TListEntry& entry) {
-    viewed << caption;
-    EXPECT_EQ(entry.EndDate, Day(2, 28));
-    // Changes made while viewing show at once.
-    ledger.AddInvoicePayment(QStringLiteral("3"), Money::FromWhole(3), QStringLiteral("Cash"), QString(), QString());
-  };
+  // The session's one invoice opens at once in the details window, over the search window.
+  WhenModal<TInvoiceDetailForm>([&](TInvoiceDetailForm* window) {
+    EXPECT_EQ(window->InvNo, QStringLiteral("3"));
+    window->PaymentAmount->setText(QStringLiteral("3"));
+    window->AddPaymentButton->click();
+    window->accept();
+    WhenModal<TSearchInvoicesForm>([&](TSearchInvoicesForm* search) {
+      viewed << search->windowTitle();
+      EXPECT_EQ(search->Mode, 1);
+      EXPECT_EQ(ResultInvoices(search->Results()), QStringList{"3"});
+      search->accept();
+    });
+  });
   QStringList statuses;
   session.ShowStatus = [&](const QString& text) { statuses << text; };
 

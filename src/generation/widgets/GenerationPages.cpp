@@ -7,6 +7,7 @@
 #include "reports/widgets/DataGrid.h"
 #include "reports/widgets/GridLayouts.h"
 #include "generation/widgets/EntryFrame.h"
+#include "invoices/widgets/SearchInvoices.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "printing/InvoicePrinter.h"
@@ -31,10 +32,11 @@ QString ShortDate(const QDate& date) { return QLocale().toString(date, QLocale::
 }  // namespace
 
 GenerationPages::GenerationPages(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer,
-                                 QWidget* nonInvoicedTab, QWidget* generatedTab)
+                                 InvoiceSearchWindows& searchWindows, QWidget* nonInvoicedTab, QWidget* generatedTab)
     : QObject(generatedTab),
       session_(session),
       printer_(printer),
+      searchWindows_(searchWindows),
       period_(session),
       run_(session, ledger),
       sessions_(session),
@@ -299,8 +301,9 @@ void GenerationPages::SortOrderUpButtonClick() {
 
 void GenerationPages::ViewButtonClick(TEntryDetail* frame) {
   const ListEntryPtr entry = frame->ListEntry;
-  if (!entry || !ViewEntry) return;
-  ViewEntry(SessionsList::ViewCaption(*entry, session_.CurrentProcessType), *entry);
+  if (!entry) return;
+  searchWindows_.ShowResults(session_.OwnerWindow, SessionsList::ViewCaption(*entry, session_.CurrentProcessType),
+                             entry->Query);
   // Changes made in the search window show at once.
   sessions_.LoadEntryDetails(*entry);
   ShowEntries();

@@ -10,6 +10,7 @@ class ChangedMeanwhileError;
 class DataGrid;
 class InvoiceLedger;
 class InvoicePrinter;
+class InvoiceSearchWindows;
 class QComboBox;
 class QScrollBar;
 class QToolButton;
@@ -25,9 +26,10 @@ class TEntryDetail;
 class GenerationPages : public QObject {
   Q_OBJECT
  public:
-  // The printer prints a session's invoices (its Print command).
-  GenerationPages(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer, QWidget* nonInvoicedTab,
-                  QWidget* generatedTab);
+  // The printer prints a session's invoices (its Print command); "View..." lists them in the
+  // search window that searchWindows opens.
+  GenerationPages(Session& session, InvoiceLedger& ledger, InvoicePrinter& printer, InvoiceSearchWindows& searchWindows,
+                  QWidget* nonInvoicedTab, QWidget* generatedTab);
 
   // A process type was chosen: rebuilds the sessions list and the current period.
   void ProcessTypeChanged();
@@ -36,11 +38,7 @@ class GenerationPages : public QObject {
   // Shows the sort order in the sort box.
   void FormShowSortOrder();
 
-  // Operations that other parts of the program provide; nothing happens while one is unset.
-  // Opens the invoice search window, with this caption, on the invoices of a session (its
-  // Query), for the current process type.
-  std::function<void(const QString& caption, const TListEntry& entry)> ViewEntry;
-  // The grid's stored arrangement, restored once a run has rebuilt its columns.
+  // The name of the grid's stored arrangement, restored once a run has rebuilt its columns.
   static inline const QString GeneratedInvoicesView = QStringLiteral("Generated Invoices");
 
   // The operations behind the pages.
@@ -85,6 +83,7 @@ class GenerationPages : public QObject {
 
   Session& session_;
   InvoicePrinter& printer_;
+  InvoiceSearchWindows& searchWindows_;
   BillingPeriod period_;
   GenerationRun run_;
   SessionsList sessions_;
