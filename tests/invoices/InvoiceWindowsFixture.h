@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Transaction.h"
 #include "LedgerFixture.h"
 #include "data/SqlText.h"
 #include "printing/InvoicePrinter.h"
@@ -73,6 +74,8 @@ class InvoiceWindowTest : public LedgerTest {
   // to the site.
   void AddInvoiceOf(int invoice, const ProcessType& type, const QString& customer, int address,
                     const QList<Request>& requests, const QString& site = QStringLiteral("ILL")) {
+    // As the generation run does: the items go in before the session row, in one transaction.
+    Transaction run(db.Connection());
     const bool test = session.BillingMode == QLatin1String("TEST");
     Money total;
     for (const Request& r : requests) {
@@ -102,6 +105,7 @@ class InvoiceWindowTest : public LedgerTest {
             .arg(type.Word(), Quoted(QStringLiteral("Customer of ") + customer), Quoted(customer), total.ToSqlText(),
                  session.Tables.InvoiceSessionsTable));
     ledger.UpdateInvoiceTracking(QString::number(invoice), QStringLiteral("Invoice Generated"), QString());
+    run.Commit();
   }
 
   // Invoices of every process type:
