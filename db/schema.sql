@@ -94,12 +94,15 @@ CREATE TABLE ReportQueries (
   InternalReportName TEXT COLLATE NOCASE
 );
 
+-- InvoiceNumber holds an invoice number (or the empty text of an unlinked request). It is an
+-- INTEGER column so that joins with the invoice tables' integer numbers can use its index;
+-- the empty text is kept as it is.
 CREATE TABLE Transactions (
   TransactionNumber INTEGER,
   ProcessType TEXT COLLATE NOCASE,
   Username TEXT COLLATE NOCASE,
   InternalAcctNo INTEGER,
-  InvoiceNumber TEXT COLLATE NOCASE,
+  InvoiceNumber INTEGER,
   LendingLibrary TEXT COLLATE NOCASE,
   LenderAddressNumber INTEGER,
   ILLNumber TEXT COLLATE NOCASE,
@@ -386,19 +389,21 @@ CREATE TABLE LendingInvoices (
   Status TEXT COLLATE NOCASE
 );
 
--- Indexes for the joins and lookups the program runs.
+-- Indexes for the joins and lookups the program runs. Without planner statistics SQLite takes
+-- any index whose first column is compared for equality, so no index begins with a column of a
+-- few values (ProcessType): the charges of a period are found through their billing date,
+-- invoices through their number, sessions through their process type and end date.
 CREATE INDEX ixCustomizationKey ON Customization (CustKey, NVTGC);
 CREATE INDEX ixStaffUsername ON Staff (Username);
 CREATE INDEX ixLocalInfoSite ON LocalInfo (NVTGC);
 CREATE INDEX ixReportQueriesType ON ReportQueries (ProcessType, ReportCategory);
 CREATE UNIQUE INDEX ixTransactionsNumber ON Transactions (TransactionNumber);
 CREATE INDEX ixTransactionsInvoice ON Transactions (InvoiceNumber);
-CREATE INDEX ixTransactionsProcess ON Transactions (ProcessType, Username);
 CREATE INDEX ixTransactionsLender ON Transactions (LendingLibrary, LenderAddressNumber);
 CREATE INDEX ixTestModeTransactionsInvoice ON TestModeTransactions (InvoiceNumber);
 CREATE INDEX ixTestModeTransactionsNumber ON TestModeTransactions (TransactionNumber);
 CREATE INDEX ixBillingTransaction ON Billing (TransactionNumber, InternalNo);
-CREATE INDEX ixBillingDate ON Billing (BillingDate);
+CREATE INDEX ixBillingDate ON Billing (BillingDate, TransactionNumber, InternalNo, Amount, Processed);
 CREATE INDEX ixBillingDetailsTransaction ON BillingDetails (TransactionNumber);
 CREATE INDEX ixHistoryTransaction ON History (TransactionNumber);
 CREATE UNIQUE INDEX ixUsersUsername ON Users (Username);
@@ -407,16 +412,19 @@ CREATE UNIQUE INDEX ixLenderAddressesKey ON LenderAddresses (LenderString, Addre
 CREATE INDEX ixBorrowingInvoicesNumber ON BorrowingInvoices (InvoiceNumber);
 CREATE INDEX ixLendingInvoicesNumber ON LendingInvoices (InvoiceNumber);
 CREATE UNIQUE INDEX ixInvoiceSessionsNumber ON InvoiceSessions (InvoiceNumber);
-CREATE INDEX ixInvoiceSessionsProcess ON InvoiceSessions (ProcessType, NVTGC, EndDate);
+CREATE INDEX ixInvoiceSessionsProcess ON InvoiceSessions (ProcessType, EndDate, BeginDate, DateGenerated, NVTGC);
 CREATE INDEX ixInvoiceDetailsInvoice ON InvoiceDetails (InvoiceNumber, DetailNumber);
 CREATE INDEX ixInvoiceDetailsNumber ON InvoiceDetails (DetailNumber);
 CREATE UNIQUE INDEX ixInvoicePaymentsInvoice ON InvoicePayments (InvoiceNumber, PaymentNumber);
 CREATE INDEX ixInvoiceTrackingInvoice ON InvoiceTracking (InvoiceNumber, TrackingDate);
 CREATE INDEX ixEFTSSessionsSite ON EFTSSessions (NVTGC, BeginDate);
 CREATE UNIQUE INDEX ixTestModeInvoiceSessionsNumber ON TestModeInvoiceSessions (InvoiceNumber);
-CREATE INDEX ixTestModeInvoiceSessionsProcess ON TestModeInvoiceSessions (ProcessType, NVTGC, EndDate);
+CREATE INDEX ixTestModeInvoiceSessionsProcess ON TestModeInvoiceSessions (ProcessType, EndDate, BeginDate, DateGenerated, NVTGC);
 CREATE INDEX ixTestModeInvoiceDetailsInvoice ON TestModeInvoiceDetails (InvoiceNumber, DetailNumber);
 CREATE INDEX ixTestModeInvoiceDetailsNumber ON TestModeInvoiceDetails (DetailNumber);
 CREATE UNIQUE INDEX ixTestModeInvoicePaymentsInvoice ON TestModeInvoicePayments (InvoiceNumber, PaymentNumber);
 CREATE INDEX ixTestModeInvoiceTrackingInvoice ON TestModeInvoiceTracking (InvoiceNumber, TrackingDate);
 CREATE INDEX ixTestModeEFTSSessionsSite ON TestModeEFTSSessions (NVTGC, BeginDate);
+
+-- The schema's version: a database of an earlier version is upgraded when it is opened.
+PRAGMA user_version = 2;

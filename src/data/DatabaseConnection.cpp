@@ -2,6 +2,7 @@
 
 #include "data/Error.h"
 #include "data/OdbcConnection.h"
+#include "data/SchemaUpgrade.h"
 #include "data/SqliteConnection.h"
 
 #include <QDir>
@@ -55,7 +56,9 @@ void DatabaseConnection::Open() {
   if (dataSource.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
     QString path = dataSource.mid(7);
     if (QDir::isRelativePath(path) && !BaseFolder.isEmpty()) path = QDir(BaseFolder).filePath(path);
-    Adopt(std::make_unique<SqliteConnection>(path));
+    auto embedded = std::make_unique<SqliteConnection>(path);
+    UpgradeEmbeddedDatabase(*embedded, path);
+    Adopt(std::move(embedded));
   } else {
     OdbcConnection::Settings settings;
     settings.driver = qEnvironmentVariable("TALLYVEX_ODBC_DRIVER", QStringLiteral("FreeTDS"));
