@@ -146,7 +146,10 @@ SqliteConnection::SqliteConnection(const QString& path, bool create) {
   }
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(db_); }
+SqliteConnection::~SqliteConnection() {
+  for (const auto& entry : cache_) sqlite3_finalize(entry.second);
+  sqlite3_close_v2(db_);
+}
 
 int SqliteConnection::BusyWait(void* connection, int attempt) {
   auto& self = *static_cast<SqliteConnection*>(connection);
@@ -168,13 +171,49 @@ BatchResult SqliteConnection::Run(const QString& batch) {
   const QByteArray sql = TranslateToSqlite(batch).toUtf8();
   BatchResult result;
   bool haveData = false;
+  if (sqlite3_stmt* cached = TakeCached(sql)) {
+    Step(cached, haveData, result, sql);
+    return result;
+  }
   const char* tail = sql.constData();
   const char* end = tail + sql.size();
   while (tail < end) {
+    const bool first = tail == sql.constData();
     sqlite3_stmt* statement = Prepare(tail, end);
-    if (statement) Step(statement, haveData, result);
+    if (!statement) continue;
+    // Only a batch that is one statement is kept for reuse, under its text.
+    const char* rest = tail;
+    while (rest < end && QChar::isSpace(static_cast<uchar>(*rest))) ++rest;
+    Step(statement, haveData, result, first && rest == end ? sql : QByteArray());
   }
   return result;
+}
+
+sqlite3_stmt* SqliteConnection::TakeCached(const QByteArray& batch) {
+  const auto found = cacheIndex_.constFind(batch);
+  if (found == cacheIndex_.cend()) return nullptr;
+  // Out of the cache while it runs; Release puts it back in front.
+  sqlite3_stmt* statement = found.value()->second;
+  cache_.erase(found.value());
+  cacheIndex_.erase(found);
+  return statement;
+}
+
+void SqliteConnection::Release(sqlite3_stmt* statement, const QByteArray& cacheKey) {
+  // A batch run again while it was running (from inside itself) is kept only once.
+  if (cacheKey.isEmpty() || cacheIndex_.contains(cacheKey)) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  // Reset at once: a statement left stepping would hold its read lock.
+  sqlite3_reset(statement);
+  cache_.emplace_front(cacheKey, statement);
+  cacheIndex_.insert(cacheKey, cache_.begin());
+  if (cache_.size() > kStatementCacheSize) {
+    cacheIndex_.remove(cache_.back().first);
+    sqlite3_finalize(cache_.back().second);
+    cache_.pop_back();
+  }
 }
 
 BatchResult SqliteConnection::RunReadOnly(const QString& text) {
@@ -213,7 +252,11 @@ sqlite3_stmt* SqliteConnection::Prepare(const char*& tail, const char* end) {
   return statement;  // null when only blanks or comments were left
 }
 
-void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult& result) {
+void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult& result,
+                            const QByteArray& cacheKey) {
+  // The result's columns are read after the first step: a reused statement whose tables
+  // have changed is prepared again by that step, and "*" then names the columns of today.
+  int rc = sqlite3_step(statement);
   const int columnCount = sqlite3_column_count(statement);
   const bool collect = columnCount > 0 && !haveData;
   Dataset data;
@@ -228,8 +271,7 @@ void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult
     }
     storage.resize(columnCount);
   }
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
     if (!collect) continue;
     QVariantList row;
     for (int c = 0; c < columnCount; ++c) {
@@ -252,7 +294,7 @@ void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult
   }
   if (rc != SQLITE_DONE) {
     const QString message = ErrorText(db_);
-    sqlite3_finalize(statement);
+    Release(statement, cacheKey);
     throw DatabaseError(message);
   }
   if (collect) {
@@ -263,5 +305,5 @@ void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult
   } else if (columnCount == 0) {
     result.rowsAffected = sqlite3_changes64(db_);
   }
-  sqlite3_finalize(statement);
+  Release(statement, cacheKey);
 }

@@ -236,6 +236,33 @@ TEST_F(EmbeddedSql, ASecondConnectionWaitsForTheWriterInsteadOfFailing) {
   EXPECT_EQ(notices, QList<bool>({true, false}));
 }
 
+// Statements seen before are reused: each run must still see the data and the tables as they
+// are now, report its own errors, and leave no lock behind that keeps another connection out.
+TEST_F(EmbeddedSql, ReusedStatementsSeeTheCurrentDataAndTables) {
+  const QString count = QStringLiteral("SELECT COUNT(*) FROM Billing");
+  EXPECT_EQ(db.Scalar(count), QStringLiteral("2"));
+  db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount) VALUES (3, 1, 1)"));
+  EXPECT_EQ(db.Scalar(count), QStringLiteral("3"));
+
+  const QString staff = QStringLiteral("SELECT * FROM Staff");
+  const qsizetype columns = db.Query(staff).columns.size();
+  db.Exec(QStringLiteral("ALTER TABLE Staff ADD COLUMN Extra TEXT"));
+  EXPECT_EQ(db.Query(staff).columns.size(), columns + 1);
+
+  const QString insert = QStringLiteral("INSERT INTO Users (Username) VALUES (N'ann')");
+  db.Exec(insert);
+  for (int attempt = 0; attempt < 2; ++attempt) EXPECT_THROW(db.Exec(insert), DatabaseError);
+
+  // More distinct statements than are kept, then the first ones again.
+  for (int i = 0; i < SqliteConnection::kStatementCacheSize + 10; ++i)
+    ASSERT_EQ(db.Scalar(QStringLiteral("SELECT %1").arg(i)), QString::number(i));
+  EXPECT_EQ(db.Scalar(count), QStringLiteral("3"));
+
+  SqliteConnection other(db.Path());
+  other.Run(QStringLiteral("BEGIN IMMEDIATE; DELETE FROM Billing; COMMIT"));
+  EXPECT_EQ(db.Scalar(count), QStringLiteral("0"));
+}
+
 TEST(DataModule, ParsesQuotedConnectionStringValues) {
   const auto values = ParseConnectionString(QStringLiteral("User ID=sa;Password=\"a;\"\"b\";Data Source=srv\\inst;"));
   EXPECT_EQ(values.value(QStringLiteral("password")), QStringLiteral("a;\"b"));
