@@ -222,6 +222,17 @@ QString TranslateToSqlite(const QString& statement, SqliteTarget target) {
       } else {
         out += t.text;
       }
+    } else if (t.Is("CONVERT") && call) {
+      // CONVERT(date, x): the day of a date-time, which SQLite's date() gives as ISO text.
+      const qsizetype type = NextSignificant(tokens, next + 1);
+      const qsizetype comma = type < tokens.size() ? NextSignificant(tokens, type + 1) : tokens.size();
+      if (comma < tokens.size() && tokens[type].Is("date") && tokens[comma].IsPunct(QLatin1Char(','))) {
+        out += QStringLiteral("date(");
+        ++depth;
+        i = comma;
+      } else {
+        out += t.text;
+      }
     } else if (t.Is("INFORMATION_SCHEMA") && following && following->IsPunct(QLatin1Char('.'))) {
       const qsizetype table = NextSignificant(tokens, next + 1);
       if (table < tokens.size() && tokens[table].Is("TABLES")) {

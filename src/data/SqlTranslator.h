@@ -9,6 +9,7 @@
 //   ISNULL(                     -> IFNULL(
 //   LEN(                        -> LENGTH(
 //   DATEPART(part, x), DATENAME(part, x) -> strftime forms
+//   CONVERT(date, x)            -> date(x)
 //   SET <session option> ...    -> dropped up to the end of its line or ";"
 //   BEGIN/COMMIT/ROLLBACK TRAN[SACTION] -> BEGIN/COMMIT/ROLLBACK
 //   INFORMATION_SCHEMA.Tables   -> a view of sqlite_master's tables

@@ -30,20 +30,24 @@ void SessionsList::LoadGeneratedEntries() {
   MainEntryList.clear();
   exists_ = true;
 
+  // A session is a period and a generation day. The sessions are told apart first, from the
+  // day alone, so that the date parts are worked out once per session, not once per invoice.
   Query q(session_.Connection);
-  q.SQL.Add(QStringLiteral("SELECT DISTINCT"));
+  q.SQL.Add(QStringLiteral("SELECT"));
   q.SQL.Add(QStringLiteral(" BeginDate, "));
   q.SQL.Add(QStringLiteral(" EndDate, "));
-  q.SQL.Add(QStringLiteral(" DATENAME(m, DateGenerated) AS GeneratedMName, "));
-  q.SQL.Add(QStringLiteral(" DATEPART(m, DateGenerated) AS GeneratedM, "));
-  q.SQL.Add(QStringLiteral(" DATEPART(d, DateGenerated) AS GeneratedD, "));
-  q.SQL.Add(QStringLiteral(" DATEPART(yy, DateGenerated) AS GeneratedY "));
-  q.SQL.Add(QStringLiteral("FROM"));
-  q.SQL.Add(QStringLiteral(" %1").arg(session_.Tables.InvoiceSessionsTable));
-  q.SQL.Add(QStringLiteral("WHERE"));
-  q.SQL.Add(QStringLiteral(" ProcessType = N'%1' ").arg(session_.CurrentProcessType.Word()));
+  q.SQL.Add(QStringLiteral(" DATENAME(m, GeneratedDay) AS GeneratedMName, "));
+  q.SQL.Add(QStringLiteral(" DATEPART(m, GeneratedDay) AS GeneratedM, "));
+  q.SQL.Add(QStringLiteral(" DATEPART(d, GeneratedDay) AS GeneratedD, "));
+  q.SQL.Add(QStringLiteral(" DATEPART(yy, GeneratedDay) AS GeneratedY "));
+  q.SQL.Add(QStringLiteral("FROM ("));
+  q.SQL.Add(QStringLiteral(" SELECT DISTINCT BeginDate, EndDate, CONVERT(date, DateGenerated) AS GeneratedDay"));
+  q.SQL.Add(QStringLiteral(" FROM %1").arg(session_.Tables.InvoiceSessionsTable));
+  q.SQL.Add(QStringLiteral(" WHERE"));
+  q.SQL.Add(QStringLiteral("  ProcessType = N'%1' ").arg(session_.CurrentProcessType.Word()));
   if (session_.SharedServer)
-    q.SQL.Add(QStringLiteral(" AND NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
+    q.SQL.Add(QStringLiteral("  AND NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
+  q.SQL.Add(QStringLiteral(") Sessions"));
   q.SQL.Add(QStringLiteral("ORDER BY"));
   q.SQL.Add(QStringLiteral(" EndDate, GeneratedY, GeneratedM, GeneratedD"));
   q.Open();

@@ -30,6 +30,8 @@ TEST(SqlTranslator, RewritesSqlServerTokensOutsideLiterals) {
        "'BASE TABLE' AS TABLE_TYPE FROM sqlite_master WHERE type = 'table') WHERE TABLE_NAME = 'X'"},
       {"SELECT DATEPART(yy, DateGenerated) AS Y", "SELECT CAST(CAST(strftime('%Y', DateGenerated) AS INTEGER) AS INTEGER) AS Y"},
       {"SELECT DATEPART(m, MAX(d)) ", "SELECT CAST(CAST(strftime('%m', MAX(d)) AS INTEGER) AS INTEGER) "},
+      {"SELECT DATEPART(d, CONVERT(date, x)) ", "SELECT CAST(CAST(strftime('%d', date( x)) AS INTEGER) AS INTEGER) "},
+      {"SELECT CONVERT(int, x)", "SELECT CONVERT(int, x)"},  // left for SQLite to report
       {"-- N'x' GETDATE()\nSELECT 1", "-- N'x' GETDATE()\nSELECT 1"},
       {"SELECT 'it''s' + N'' FROM T", "SELECT 'it''s' + '' FROM T"},
       {"SELECT TOP 5 * FROM T", "SELECT TOP 5 * FROM T"},  // left for SQLite to report

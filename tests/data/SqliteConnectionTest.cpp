@@ -43,6 +43,7 @@ TEST_F(EmbeddedSql, RunsSqlServerStatementsUnchanged) {
       {"datepart", "SELECT DATEPART(m, DateGenerated) * 100 + DATEPART(d, DateGenerated) FROM InvoiceSessions", "305"},
       {"datepart year", "SELECT DATEPART(yy, DateGenerated) FROM InvoiceSessions", "2026"},
       {"datename", "SELECT DATENAME(m, DateGenerated) FROM InvoiceSessions", "March"},
+      {"day of a date-time", "SELECT CONVERT(date, DateGenerated) FROM InvoiceSessions", "2026-03-05"},
       {"session options", "SET QUOTED_IDENTIFIER ON\r\nSET ANSI_NULLS OFF\r\nSELECT 5", "5"},
       {"information schema", "SELECT * FROM INFORMATION_SCHEMA.Tables WHERE TABLE_NAME = 'InvoiceSessions'", "InvoiceSessions"},
       {"bracketed alias", "SELECT i.[CustomerName] AS [Customer Name] FROM InvoiceSessions i", "O'Brien"},
