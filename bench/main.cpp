@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -62,6 +63,7 @@ void CopyFresh(const QString& from, const QString& to) {
 
 struct Times {
   double Run = 0;
+  double RunCpu = 0;  // processor time of the run: steadier than the clock on a shared machine
   double Floor = 0;
   double Pending = 0;
   double List = 0;
@@ -105,7 +107,9 @@ Times MeasureOnce(const BenchSite& site, const QString& seed, const QString& fol
     }
 
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     const bool committed = GenerationRun(session, ledger).GenerateInvoices(entry->BeginDate, entry->EndDate);
+    times.RunCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     times.Run = Seconds(timer);
     Check(committed, QStringLiteral("the run committed"));
   }
@@ -139,19 +143,22 @@ Result Measure(const BenchCase& size, int repeat, const QString& folder) {
   const BenchSite site(size, QDate::currentDate());
   const QString seed = folder + QStringLiteral("/seed.db");
   site.Create(seed);
-  QList<double> run, floor, pending, list;
+  QList<double> run, runCpu, floor, pending, list;
   for (int r = 0; r < repeat; ++r) {
     const Times t = MeasureOnce(site, seed, folder);
     run << t.Run;
+    runCpu << t.RunCpu;
     floor << t.Floor;
     pending << t.Pending;
     list << t.List;
-    out << QStringLiteral("  %1 charges, %2 history invoices, run %3: %4 s (floor %5 s), pending %6 s, list %7 s")
+    out << QStringLiteral("  %1 charges, %2 history invoices, run %3: %4 s (processor %5 s, floor %6 s), "
+                          "pending %7 s, list %8 s")
                .arg(size.Charges).arg(size.HistoryInvoices).arg(r + 1)
-               .arg(t.Run, 0, 'f', 3).arg(t.Floor, 0, 'f', 3).arg(t.Pending, 0, 'f', 3).arg(t.List, 0, 'f', 3)
+               .arg(t.Run, 0, 'f', 3).arg(t.RunCpu, 0, 'f', 3).arg(t.Floor, 0, 'f', 3).arg(t.Pending, 0, 'f', 3)
+               .arg(t.List, 0, 'f', 3)
         << Qt::endl;
   }
-  return {size, {Median(run), Median(floor), Median(pending), Median(list)}};
+  return {size, {Median(run), Median(runCpu), Median(floor), Median(pending), Median(list)}};
 }
 
 void PrintTable(const QList<Result>& results, int repeat) {
@@ -159,15 +166,16 @@ void PrintTable(const QList<Result>& results, int repeat) {
       << QStringLiteral("Borrowing, %1 charges per patron account, embedded database; median of %2 runs")
              .arg(results.first().Size.ChargesPerCustomer).arg(repeat)
       << Qt::endl << Qt::endl;
-  out << "| charges | history invoices | run | floor | run / floor | per charge | pending figures | sessions list |"
+  out << "| charges | history invoices | run | run, processor | floor | run / floor | per charge | pending figures "
+         "| sessions list |"
       << Qt::endl;
-  out << "|---:|---:|---:|---:|---:|---:|---:|---:|" << Qt::endl;
+  out << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|" << Qt::endl;
   for (const Result& r : results) {
     const Times& t = r.Median;
-    out << QStringLiteral("| %1 | %2 | %3 s | %4 s | %5× | %6 µs | %7 s | %8 s |")
+    out << QStringLiteral("| %1 | %2 | %3 s | %4 s | %5 s | %6× | %7 µs | %8 s | %9 s |")
                .arg(QLocale(QLocale::English).toString(r.Size.Charges))
                .arg(QLocale(QLocale::English).toString(r.Size.HistoryInvoices))
-               .arg(t.Run, 0, 'f', 3).arg(t.Floor, 0, 'f', 3).arg(t.Run / t.Floor, 0, 'f', 1)
+               .arg(t.Run, 0, 'f', 3).arg(t.RunCpu, 0, 'f', 3).arg(t.Floor, 0, 'f', 3).arg(t.Run / t.Floor, 0, 'f', 1)
                .arg(t.Run * 1e6 / r.Size.Charges, 0, 'f', 0).arg(t.Pending, 0, 'f', 3).arg(t.List, 0, 'f', 3)
         << Qt::endl;
   }

@@ -9,9 +9,10 @@ namespace {
 
 enum class TokenType { Blank, Comment, String, Word, Bracketed, Other };
 
+// A token is a view into the statement: tokenising copies nothing.
 struct Token {
   TokenType type;
-  QString text;
+  QStringView text;
   bool Is(const char* word) const {
     return type == TokenType::Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
   }
@@ -29,7 +30,7 @@ bool IsWordChar(QChar c) {
 // ('...') and the quoted names "...", `...` end at the first closing character that is not
 // doubled (a doubled one stands for itself); a bracketed name [...] ends at the first "]",
 // with no escape. Without its closing character the token runs to the end of the text.
-qsizetype QuotedTokenEnd(const QString& sql, qsizetype i) {
+qsizetype QuotedTokenEnd(QStringView sql, qsizetype i) {
   const QChar open = sql[i];
   const QChar close = open == u'[' ? QChar(u']') : open;
   const bool doubling = open != u'[';
@@ -49,8 +50,10 @@ bool OpensQuotedName(QChar c) { return c == u'"' || c == u'[' || c == u'`'; }
 
 // Literals and quoted names keep their text exactly; an N prefix is kept on the literal token
 // so that the rewrite can drop it.
-QList<Token> Tokenize(const QString& sql) {
+QList<Token> Tokenize(const QString& statement) {
+  const QStringView sql(statement);
   QList<Token> tokens;
+  tokens.reserve(sql.size() / 3);
   const qsizetype n = sql.size();
   qsizetype i = 0;
   while (i < n) {
@@ -63,7 +66,7 @@ QList<Token> Tokenize(const QString& sql) {
       while (i < n && sql[i] != u'\n') ++i;
       tokens.append({TokenType::Comment, sql.mid(start, i - start)});
     } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-      const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
       i = end < 0 ? n : end + 2;
       tokens.append({TokenType::Comment, sql.mid(start, i - start)});
     } else if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && sql[i + 1] == u'\'')) {
@@ -100,6 +103,20 @@ bool IsSessionOption(const Token& t) {
   return false;
 }
 
+// Whether a rule of the translation may apply: a literal with the N prefix, or a word that a
+// rule begins with. A statement with neither needs no rewriting and is passed through.
+bool MayNeedRewrite(const QList<Token>& tokens) {
+  static const char* const ruleWords[] = {"SET",      "BEGIN",    "COMMIT",  "ROLLBACK", "GETDATE", "ISNULL",
+                                          "LEN",      "DATEPART", "DATENAME", "CONVERT", "INFORMATION_SCHEMA"};
+  for (const Token& t : tokens) {
+    if (t.type == TokenType::String && t.text[0] != u'\'') return true;
+    if (t.type != TokenType::Word) continue;
+    for (const char* word : ruleWords)
+      if (t.Is(word)) return true;
+  }
+  return false;
+}
+
 const char kInformationSchemaTables[] =
     "(SELECT name AS TABLE_NAME, 'main' AS TABLE_CATALOG, 'main' AS TABLE_SCHEMA, "
     "'BASE TABLE' AS TABLE_TYPE FROM sqlite_master WHERE type = 'table')";
@@ -111,7 +128,7 @@ struct DatePartForm {
   QString suffix;
 };
 
-std::optional<DatePartForm> DatePartFormFor(const QString& function, const QString& part) {
+std::optional<DatePartForm> DatePartFormFor(QStringView function, QStringView part) {
   const auto is = [&](std::initializer_list<const char*> names) {
     for (const char* name : names)
       if (part.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
@@ -156,6 +173,7 @@ std::optional<DatePartForm> DatePartFormFor(const QString& function, const QStri
 
 QString TranslateToSqlite(const QString& statement, SqliteTarget target) {
   const QList<Token> tokens = Tokenize(statement);
+  if (!MayNeedRewrite(tokens)) return statement;
   QString out;
   out.reserve(statement.size() + 32);
   bool statementStart = true;  // no significant token yet in this statement

@@ -42,6 +42,13 @@ TEST(SqlTranslator, RewritesSqlServerTokensOutsideLiterals) {
   }
 }
 
+TEST(SqlTranslator, PassesAStatementThatNeedsNoRewritingThroughAsItIs) {
+  const QString statement = QString::fromLatin1("SELECT * FROM Transactions WHERE TransactionNumber = 12 AND 'N''x' <> \"n\"");
+  const QString translated = TranslateToSqlite(statement);
+  EXPECT_EQ(translated, statement);
+  EXPECT_TRUE(translated.isSharedWith(statement)) << "the statement was copied";
+}
+
 // Quoted names and literals are read as SQLite reads them: "..." and `...` with their quote
 // doubled inside, [...] up to the first "]" (SQLite knows no "]]" escape), so a quote inside a
 // name never opens a literal, and nothing inside a literal is rewritten.
