@@ -12,6 +12,13 @@ int Dataset::ColumnIndex(const QString& name) const {
   return -1;
 }
 
+Field Dataset::FieldByName(int row, const QString& name) const {
+  const int column = ColumnIndex(name);
+  if (column < 0) throw AppError(QStringLiteral("Field '%1' not found").arg(name));
+  const QVariant value = row < RowCount() ? rows[row][column] : QVariant();
+  return Field(kinds[column], value, columns[column]);
+}
+
 QDateTime ParseDatabaseDateTime(const QString& text) {
   QString t = text.trimmed();
   if (t.size() == 8 && !t.contains(QLatin1Char('-')))

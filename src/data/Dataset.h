@@ -10,6 +10,8 @@
 // the embedded database, what its values hold).
 enum class FieldKind { Text, Integer, Float, Money, DateTime };
 
+class Field;
+
 // A result set read into memory. Values are null QVariants for NULL, QString for text,
 // qlonglong for integers, double for floats, Money for money and QDateTime for date-times.
 struct Dataset {
@@ -20,6 +22,9 @@ struct Dataset {
   // The first column of that name, ignoring letter case; -1 when there is none.
   int ColumnIndex(const QString& name) const;
   int RowCount() const { return static_cast<int>(rows.size()); }
+  // The field of a row by column name; throws "Field '{Name}' not found" when the result has
+  // no such column. A row past the last reads as NULL.
+  Field FieldByName(int row, const QString& name) const;
 };
 
 Q_DECLARE_METATYPE(Money)

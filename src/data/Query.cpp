@@ -31,9 +31,4 @@ void Query::Close() {
   active_ = false;
 }
 
-Field Query::FieldByName(const QString& name) const {
-  const int column = data_.ColumnIndex(name);
-  if (column < 0) throw AppError(QStringLiteral("Field '%1' not found").arg(name));
-  const QVariant value = Eof() ? QVariant() : data_.rows[row_][column];
-  return Field(data_.kinds[column], value, data_.columns[column]);
-}
+Field Query::FieldByName(const QString& name) const { return data_.FieldByName(row_, name); }

@@ -50,6 +50,51 @@ bool OpensNewInvoice(const Customer& row, const Customer& open, bool lending) {
   return DiffersIgnoringCase(row.Symbol, open.Symbol) || DiffersIgnoringCase(row.Number, open.Number);
 }
 
+// The columns of the period's requests that the print template names, read with one
+// statement at the run's first item instead of a statement per item. A placeholder that is no
+// plain name cannot name a column; it is not read, and asking for it raises "not found".
+class PeriodRequests {
+ public:
+  PeriodRequests(Session& session, const QDate& begin, const QDate& end)
+      : session_(session), begin_(begin), end_(end) {}
+
+  // The fields of one request of the period by column name.
+  std::function<Field(const QString&)> Columns(const QString& templateText, const QString& transactionNumber) {
+    if (!loaded_) Load(templateText);
+    const int row = rowOf_.value(transactionNumber, rows_.RowCount());
+    return [this, row](const QString& name) { return rows_.FieldByName(row, name); };
+  }
+
+ private:
+  void Load(const QString& templateText) {
+    QStringList columns{QStringLiteral("t.TransactionNumber AS RequestKey")};
+    FillPrintTemplate(templateText, [&columns](const QString& name) {
+      const QString column = QStringLiteral("t.[%1]").arg(name);
+      if (!name.isEmpty() && !name.contains(QLatin1Char(']')) && !columns.contains(column)) columns << column;
+      return QString();
+    });
+    Query q(session_.Connection);
+    q.SQL.Add(QStringLiteral("SELECT %1").arg(columns.join(QStringLiteral(", "))));
+    q.SQL.Add(QStringLiteral("FROM Transactions t"));
+    q.SQL.Add(QStringLiteral("WHERE t.TransactionNumber IN ("));
+    q.SQL.Add(QStringLiteral(" SELECT b.TransactionNumber FROM Billing b"));
+    q.SQL.Add(QStringLiteral(" WHERE b.BillingDate >= %1").arg(Day(session_, begin_)));
+    q.SQL.Add(QStringLiteral(" AND b.BillingDate < %1)").arg(Day(session_, end_.addDays(1))));
+    q.Open();
+    rows_ = q.Data();
+    for (int row = 0; row < rows_.RowCount(); ++row)
+      rowOf_.insert(rows_.FieldByName(row, QStringLiteral("RequestKey")).AsString(), row);
+    loaded_ = true;
+  }
+
+  Session& session_;
+  QDate begin_;
+  QDate end_;
+  bool loaded_ = false;
+  Dataset rows_;
+  QHash<QString, int> rowOf_;
+};
+
 // Marks the run as going for as long as it goes, however it ends.
 class RunEnd {
  public:
@@ -79,8 +124,7 @@ bool GenerationRun::GenerateInvoices(const QDate& BeginDate, const QDate& EndDat
   transaction.emplace(session_.Connection, NumberingLock);
   RefuseCoveredPeriod(BeginDate, EndDate);
   try {
-    const Dialect dialect = session_.Connection.GetDialect();
-    WriteInvoices(selection, DateText(dialect, BeginDate), DateText(dialect, EndDate));
+    WriteInvoices(selection, BeginDate, EndDate);
     transaction->Commit();
     session_.FLog.Debug(QStringLiteral("Invoices Committed"));
     return true;
@@ -156,12 +200,17 @@ void GenerationRun::BuildSelection(Query& q, const QDate& BeginDate, const QDate
   }
 }
 
-void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, const QString& endText) {
+void GenerationRun::WriteInvoices(Query& selection, const QDate& BeginDate, const QDate& EndDate) {
   const bool lending = GenerationSql::IsLending(session_);
   const bool live = GenerationSql::IsLiveMode(session_);
+  const Dialect dialect = session_.Connection.GetDialect();
+  const QString beginText = DateText(dialect, BeginDate);
+  const QString endText = DateText(dialect, EndDate);
   const int rowCount = selection.RecordCount();
+  PeriodRequests requests(session_, BeginDate, EndDate);
   Customer open;
   std::optional<InvoiceHeader> header;  // the invoice open at this row
+  int nextInvoiceNumber = 0;  // taken once, under the numbering lock that the run holds
   int rowsDone = 0;
   auto closeOpenInvoice = [&] {
     header->CustomerName = open.Name;
@@ -173,11 +222,13 @@ void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, co
   for (; !selection.Eof(); selection.Next()) {
     const Customer customer = CustomerOfRow(selection, lending);
     if (!header || OpensNewInvoice(customer, open, lending)) {
-      // The next number is derived from the headers already written, so the previous
-      // invoice is closed first.
+      // The previous invoice is closed before the next one opens. The first number is the
+      // next free one; while the run holds the numbering lock nobody else takes a number, so
+      // the following ones are counted up.
       if (header) closeOpenInvoice();
       header = InvoiceHeader{};
-      header->InvoiceNumber = GetNextInvoiceNumber();
+      header->InvoiceNumber = nextInvoiceNumber > 0 ? nextInvoiceNumber : GetNextInvoiceNumber();
+      nextInvoiceNumber = header->InvoiceNumber + 1;
       header->BeginDate = beginText;
       header->EndDate = endText;
     }
@@ -190,9 +241,14 @@ void GenerationRun::WriteInvoices(Query& selection, const QString& beginText, co
     const Money amount =
         Money::ParseChecked(amountField.AsString(), QStringLiteral("amount of request %1").arg(transactionNumber));
     const QString illNumber = selection.FieldByName(QStringLiteral("ILLNumber")).AsString();
-    const QString printDetails = GetItemPrintDetails(transactionNumber);
+    // The template is read for every item (a missing key warns at each one, as it always
+    // has); the columns it names come from the period's requests, read once.
+    const QString templateText = PrintTemplate();
+    const QString printDetails = DescribeItem(templateText, requests.Columns(templateText, transactionNumber));
 
-    ledger_.AddInvoiceDetail(invoice, InvoiceItemType::Transaction, transactionNumber, amount, printDetails, illNumber);
+    // The invoice's session row is written after its items, with the total and the status.
+    ledger_.AddInvoiceDetailBeforeSession(invoice, InvoiceItemType::Transaction, transactionNumber, amount,
+                                          printDetails, illNumber);
     if (live)
       UpdateTransactions(session_, transactionNumber, QStringLiteral("InvoiceNumber"), invoice);
     else
@@ -274,15 +330,22 @@ QString FillPrintTemplate(const QString& templateText, const std::function<QStri
   return result;
 }
 
-QString GenerationRun::GetItemPrintDetails(const QString& TransactionNumber) {
-  const QString templateText =
-      session_.InitKey(QStringLiteral("BillingItemPrintDetails") + session_.CurrentProcessType.KeyName());
+QString GenerationRun::PrintTemplate() {
+  return session_.InitKey(QStringLiteral("BillingItemPrintDetails") + session_.CurrentProcessType.KeyName());
+}
 
+QString GenerationRun::DescribeItem(const QString& templateText,
+                                    const std::function<Field(const QString&)>& column) {
+  // FieldByName raises the error for a placeholder that names no column of the request.
+  return FillPrintTemplate(templateText, [&column](const QString& name) { return column(name).AsString(); });
+}
+
+QString GenerationRun::GetItemPrintDetails(const QString& TransactionNumber) {
+  const QString templateText = PrintTemplate();
   Query q(session_.Connection);
   q.SQL.Add(QStringLiteral("SELECT * FROM Transactions WHERE TransactionNumber = %1").arg(TransactionNumber));
   q.Open();
-  // FieldByName raises the error for a placeholder that names no column of the request.
-  return FillPrintTemplate(templateText, [&q](const QString& column) { return q.FieldByName(column).AsString(); });
+  return DescribeItem(templateText, [&q](const QString& name) { return q.FieldByName(name); });
 }
 
 

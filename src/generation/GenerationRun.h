@@ -59,7 +59,11 @@ class GenerationRun {
  private:
   void BuildSelection(Query& q, const QDate& BeginDate, const QDate& EndDate);
   void RefuseCoveredPeriod(const QDate& BeginDate, const QDate& EndDate);
-  void WriteInvoices(Query& selection, const QString& beginText, const QString& endText);
+  void WriteInvoices(Query& selection, const QDate& BeginDate, const QDate& EndDate);
+  QString PrintTemplate();
+  // The print description from one request row (a Query on it, or a row of the period's
+  // requests read by the run).
+  static QString DescribeItem(const QString& templateText, const std::function<Field(const QString&)>& column);
   int HighestPlusOne(const QString& table);
 
   Session& session_;

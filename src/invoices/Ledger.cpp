@@ -176,6 +176,17 @@ void InvoiceLedger::AddInvoiceDetail(const QString& InvoiceNumber, const QString
   InInvoiceTransaction(invoice, [&] { InsertDetail(invoice, DetailType, detail, amount, Note, ILLNumber); });
 }
 
+void InvoiceLedger::AddInvoiceDetailBeforeSession(const QString& InvoiceNumber, const QString& DetailType,
+                                                  const QString& DetailNumber, Money amount, const QString& Note,
+                                                  const QString& ILLNumber) {
+  const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
+  const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
+  InInvoiceTransaction(invoice, [&] {
+    InsertItemRow(invoice, DetailType, detail, amount, Note, ILLNumber);
+    WriteTracking(invoice, QString(), ItemAddedLine(DetailType, detail, amount));
+  });
+}
+
 void InvoiceLedger::DeleteInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber) {
   const QString invoice = CheckedNumber(InvoiceNumber, QStringLiteral("invoice number"));
   const QString detail = CheckedNumber(DetailNumber, QStringLiteral("detail number"));
@@ -350,6 +361,20 @@ void InvoiceLedger::WriteDetailColumn(const QString& invoice, const QString& det
 
 void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailType, const QString& detail,
                                  Money amount, const QString& note, const QString& illNumber) {
+  InsertItemRow(invoice, detailType, detail, amount, note, illNumber);
+  Totals totals = ReadTotals(invoice);
+  totals.TotalAmount += amount;
+  totals.BalanceDue += amount;
+  WriteTotals(invoice, totals);
+  WriteTracking(invoice, InvoiceStatus::Modified, ItemAddedLine(detailType, detail, amount));
+}
+
+QString InvoiceLedger::ItemAddedLine(const QString& detailType, const QString& detail, Money amount) {
+  return QStringLiteral("%1 (%2) for %3 added").arg(detailType, detail, amount.ToCurrency());
+}
+
+void InvoiceLedger::InsertItemRow(const QString& invoice, const QString& detailType, const QString& detail,
+                                  Money amount, const QString& note, const QString& illNumber) {
   session_.FLog.Info(QStringLiteral("Adding Detail %1 to Invoice %2").arg(detail, invoice));
   Execute({QStringLiteral("INSERT INTO"), session_.Tables.InvoiceDetailsTable,
            QStringLiteral("(InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, ILLNumber, "
@@ -359,14 +384,6 @@ void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailTy
            QStringLiteral("%1, ").arg(amount.ToSqlText()), QStringLiteral("N'%1', ").arg(FixSingleQuotes(note)),
            QStringLiteral("N'',"), QStringLiteral("N'%1', ").arg(FixSingleQuotes(illNumber)), QStringLiteral("0"),
            QStringLiteral(")")});
-  // The generation run adds its request items before the invoice's session row exists: then
-  // there are no totals to move and only the description line remains.
-  Totals totals = ReadTotals(invoice);
-  totals.TotalAmount += amount;
-  totals.BalanceDue += amount;
-  WriteTotals(invoice, totals);
-  WriteTracking(invoice, InvoiceStatus::Modified,
-                QStringLiteral("%1 (%2) for %3 added").arg(detailType, detail, amount.ToCurrency()));
 }
 
 std::optional<InvoiceLedger::Item> InvoiceLedger::ReadItem(const QString& invoice, const QString& detail,

@@ -49,6 +49,12 @@ class InvoiceLedger {
   void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, const QString& DetailNumber,
                         Money ItemAmount, const QString& Note, const QString& ILLNumber);
   // Deletes an added item; a request item of the same number is never touched.
+  // Adds a request item to an invoice whose session row is written after all its items (the
+  // generation run): the item and its description line. There are no totals to move and no
+  // status to write yet; the session row carries both from the start.
+  void AddInvoiceDetailBeforeSession(const QString& InvoiceNumber, const QString& DetailType,
+                                     const QString& DetailNumber, Money ItemAmount, const QString& Note,
+                                     const QString& ILLNumber);
   void DeleteInvoiceDetail(const QString& InvoiceNumber, const QString& DetailNumber);
   // Changes an item's amount (a request item's or an added item's); always rewrites the totals
   // and the status, even when unchanged. Both forms refuse an item that the invoice no longer
@@ -92,8 +98,12 @@ class InvoiceLedger {
   void WriteTracking(const QString& invoice, const QString& status, const QString& detail);
   void WriteSessionColumn(const QString& invoice, const QString& column, const QString& value);
   void WriteDetailColumn(const QString& invoice, const QString& detail, const QString& column, const QString& value);
+  // An item with its totals, status and description line; InsertItemRow writes the row alone.
   void InsertDetail(const QString& invoice, const QString& detailType, const QString& detail, Money amount,
                     const QString& note, const QString& illNumber);
+  void InsertItemRow(const QString& invoice, const QString& detailType, const QString& detail, Money amount,
+                     const QString& note, const QString& illNumber);
+  static QString ItemAddedLine(const QString& detailType, const QString& detail, Money amount);
   // One item of an invoice, as the operations that change it find it.
   struct Item {
     Money amount;
