@@ -8,9 +8,7 @@ namespace {
 QString Iso(const QDate& day) { return day.toString(Qt::ISODate); }
 
 // Amounts from 0.25 to 24.75 in steps of a quarter, with some whole numbers among them.
-Money AmountOf(qint64 transactionNumber) {
-  return Money::FromUnits((transactionNumber * 7 % 99 + 1) * 2500);
-}
+Money AmountOf(qint64 transactionNumber) { return Money::FromUnits((transactionNumber * 7 % 99 + 1) * 2500); }
 }  // namespace
 
 BenchSite::BenchSite(const BenchCase& size, const QDate& today) : size_(size) {
@@ -29,8 +27,8 @@ BenchSite::BenchSite(const BenchCase& size, const QDate& today) : size_(size) {
   for (int i = 0; i < size.Charges; ++i) {
     BenchCustomer& customer = customers_[i % customerCount];
     const qint64 number = transaction + qint64(i % customerCount) * size.ChargesPerCustomer + i / customerCount;
-    customer.Charges.append({number, AmountOf(number), QStringLiteral("ILL-%1").arg(number),
-                             QStringLiteral("Title %1").arg(number)});
+    customer.Charges.append(
+        {number, AmountOf(number), QStringLiteral("ILL-%1").arg(number), QStringLiteral("Title %1").arg(number)});
   }
 }
 
@@ -65,11 +63,18 @@ void BenchSite::FillPending(SqliteFile& file) const {
   for (const BenchCustomer& customer : customers_) {
     user.Bind(1, customer.Username).Bind(2, customer.LastName).Bind(3, customer.FirstName).Run();
     for (const BenchCharge& c : customer.Charges) {
-      request.Bind(1, c.TransactionNumber).Bind(2, customer.Username).Bind(3, customer.Account)
-          .Bind(4, c.ILLNumber).Bind(5, c.LoanTitle).Run();
+      request.Bind(1, c.TransactionNumber)
+          .Bind(2, customer.Username)
+          .Bind(3, customer.Account)
+          .Bind(4, c.ILLNumber)
+          .Bind(5, c.LoanTitle)
+          .Run();
       const QDate billed = begin_.addDays(c.TransactionNumber % (begin_.daysTo(end_) + 1));
-      charge.Bind(1, c.TransactionNumber).Bind(2, customer.Account).Bind(3, c.Amount.ToSqlText())
-          .Bind(4, Iso(billed) + QStringLiteral(" 10:15:00.000")).Run();
+      charge.Bind(1, c.TransactionNumber)
+          .Bind(2, customer.Account)
+          .Bind(3, c.Amount.ToSqlText())
+          .Bind(4, Iso(billed) + QStringLiteral(" 10:15:00.000"))
+          .Run();
     }
   }
 }
@@ -79,28 +84,38 @@ void BenchSite::FillPending(SqliteFile& file) const {
 void BenchSite::FillHistory(SqliteFile& file) const {
   if (size_.HistoryInvoices <= 0) return;
   Statement user(file, QStringLiteral("INSERT INTO Users (Username, LastName, FirstName) VALUES (?, ?, ?)"));
-  Statement header(file, QStringLiteral(
-      "INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
-      "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
-      "VALUES (?, ?, 'Borrowing', 'Varnel', ?, ?, ?, '1', ?, ?, ?, ?, ?, ?)"));
-  Statement item(file, QStringLiteral(
-      "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
-      "ILLNumber, PaymentNumber) VALUES (?, 'Transaction', ?, ?, ?, '', ?, 0)"));
-  Statement tracking(file, QStringLiteral(
-      "INSERT INTO InvoiceTracking (InvoiceNumber, TrackingDate, Status, Staff) VALUES (?, ?, ?, ?)"));
-  Statement request(file, QStringLiteral(
-      "INSERT INTO Transactions (TransactionNumber, ProcessType, Username, InternalAcctNo, ILLNumber, LoanTitle, "
-      "InvoiceNumber) VALUES (?, 'Borrowing', ?, 1, ?, ?, ?)"));
-  Statement charge(file, QStringLiteral(
-      "INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate, Processed) VALUES (?, 1, ?, ?, 'No')"));
-  Statement payment(file, QStringLiteral(
-      "INSERT INTO InvoicePayments (InvoiceNumber, PaymentNumber, PaymentAmount, PaymentDate, PaymentMethod, "
-      "ReferenceNumber, PaymentNotes, Staff) VALUES (?, 1, ?, ?, 'Check', '', '', ?)"));
+  Statement header(
+      file,
+      QStringLiteral(
+          "INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
+          "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
+          "VALUES (?, ?, 'Borrowing', 'Varnel', ?, ?, ?, '1', ?, ?, ?, ?, ?, ?)"));
+  Statement item(
+      file,
+      QStringLiteral(
+          "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
+          "ILLNumber, PaymentNumber) VALUES (?, 'Transaction', ?, ?, ?, '', ?, 0)"));
+  Statement tracking(
+      file,
+      QStringLiteral("INSERT INTO InvoiceTracking (InvoiceNumber, TrackingDate, Status, Staff) VALUES (?, ?, ?, ?)"));
+  Statement request(
+      file,
+      QStringLiteral(
+          "INSERT INTO Transactions (TransactionNumber, ProcessType, Username, InternalAcctNo, ILLNumber, LoanTitle, "
+          "InvoiceNumber) VALUES (?, 'Borrowing', ?, 1, ?, ?, ?)"));
+  Statement charge(file, QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate, "
+                                        "Processed) VALUES (?, 1, ?, ?, 'No')"));
+  Statement payment(
+      file, QStringLiteral(
+                "INSERT INTO InvoicePayments (InvoiceNumber, PaymentNumber, PaymentAmount, PaymentDate, PaymentMethod, "
+                "ReferenceNumber, PaymentNotes, Staff) VALUES (?, 1, ?, ?, 'Check', '', '', ?)"));
 
   const int patrons = std::min(5000, size_.HistoryInvoices);
   for (int p = 0; p < patrons; ++p)
-    user.Bind(1, QStringLiteral("h%1").arg(p, 6, 10, QLatin1Char('0'))).Bind(2, QStringLiteral("Earlier%1").arg(p))
-        .Bind(3, QStringLiteral("Patron")).Run();
+    user.Bind(1, QStringLiteral("h%1").arg(p, 6, 10, QLatin1Char('0')))
+        .Bind(2, QStringLiteral("Earlier%1").arg(p))
+        .Bind(3, QStringLiteral("Patron"))
+        .Run();
 
   qint64 transaction = 1;
   const int sessions = std::max(1, size_.HistorySessions);
@@ -117,57 +132,97 @@ void BenchSite::FillHistory(SqliteFile& file) const {
       const Money amount = AmountOf(transaction);
       total += amount;
       const QString ill = QStringLiteral("ILL-%1").arg(transaction);
-      request.Bind(1, transaction).Bind(2, username).Bind(3, ill).Bind(4, QStringLiteral("Title %1").arg(transaction))
-          .Bind(5, QString::number(invoice)).Run();
-      charge.Bind(1, transaction).Bind(2, amount.ToSqlText()).Bind(3, Iso(sessionEnd) + QStringLiteral(" 10:15:00.000")).Run();
-      item.Bind(1, invoice).Bind(2, transaction).Bind(3, amount.ToSqlText())
-          .Bind(4, QStringLiteral("Title %1 (%2)").arg(transaction).arg(ill)).Bind(5, ill).Run();
-      tracking.Bind(1, invoice).Bind(2, generated)
+      request.Bind(1, transaction)
+          .Bind(2, username)
+          .Bind(3, ill)
+          .Bind(4, QStringLiteral("Title %1").arg(transaction))
+          .Bind(5, QString::number(invoice))
+          .Run();
+      charge.Bind(1, transaction)
+          .Bind(2, amount.ToSqlText())
+          .Bind(3, Iso(sessionEnd) + QStringLiteral(" 10:15:00.000"))
+          .Run();
+      item.Bind(1, invoice)
+          .Bind(2, transaction)
+          .Bind(3, amount.ToSqlText())
+          .Bind(4, QStringLiteral("Title %1 (%2)").arg(transaction).arg(ill))
+          .Bind(5, ill)
+          .Run();
+      tracking.Bind(1, invoice)
+          .Bind(2, generated)
           .Bind(3, QStringLiteral("Transaction (%1) for %2 added").arg(transaction).arg(amount.ToCurrency()))
-          .Bind(4, Staff).Run();
+          .Bind(4, Staff)
+          .Run();
     }
     tracking.Bind(1, invoice).Bind(2, generated).Bind(3, InvoiceStatus::Generated).Bind(4, Staff).Run();
     // Most older invoices have been paid.
     const bool paid = session < sessions - 2;
     if (paid) payment.Bind(1, invoice).Bind(2, total.ToSqlText()).Bind(3, generated).Bind(4, Staff).Run();
-    header.Bind(1, invoice).Bind(2, SiteCode).Bind(3, generated)
-        .Bind(4, QStringLiteral("Earlier%1, Patron").arg(invoice % patrons)).Bind(5, username)
-        .Bind(6, Iso(sessionBegin)).Bind(7, Iso(sessionEnd)).Bind(8, total.ToSqlText())
+    header.Bind(1, invoice)
+        .Bind(2, SiteCode)
+        .Bind(3, generated)
+        .Bind(4, QStringLiteral("Earlier%1, Patron").arg(invoice % patrons))
+        .Bind(5, username)
+        .Bind(6, Iso(sessionBegin))
+        .Bind(7, Iso(sessionEnd))
+        .Bind(8, total.ToSqlText())
         .Bind(9, paid ? QStringLiteral("0") : total.ToSqlText())
-        .Bind(10, paid ? InvoiceStatus::Paid : InvoiceStatus::Generated).Bind(11, generated).Run();
+        .Bind(10, paid ? InvoiceStatus::Paid : InvoiceStatus::Generated)
+        .Bind(11, generated)
+        .Run();
   }
 }
 
 void BenchSite::WriteFloor(const QString& path) const {
   SqliteFile file(path);
   file.Exec(QStringLiteral("BEGIN IMMEDIATE"));
-  Statement item(file, QStringLiteral(
-      "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
-      "ILLNumber, PaymentNumber) VALUES (?, 'Transaction', ?, ?, ?, '', ?, 0)"));
-  Statement tracking(file, QStringLiteral(
-      "INSERT INTO InvoiceTracking (InvoiceNumber, TrackingDate, Status, Staff) VALUES (?, ?, ?, ?)"));
+  Statement item(
+      file,
+      QStringLiteral(
+          "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
+          "ILLNumber, PaymentNumber) VALUES (?, 'Transaction', ?, ?, ?, '', ?, 0)"));
+  Statement tracking(
+      file,
+      QStringLiteral("INSERT INTO InvoiceTracking (InvoiceNumber, TrackingDate, Status, Staff) VALUES (?, ?, ?, ?)"));
   Statement link(file, QStringLiteral("UPDATE Transactions SET InvoiceNumber = ? WHERE TransactionNumber = ?"));
-  Statement header(file, QStringLiteral(
-      "INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
-      "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
-      "VALUES (?, ?, 'Borrowing', 'Varnel', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  Statement header(
+      file,
+      QStringLiteral(
+          "INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
+          "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
+          "VALUES (?, ?, 'Borrowing', 'Varnel', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
   qint64 invoice = FirstNewInvoice();
   for (const BenchCustomer& customer : customers_) {
     Money total;
     for (const BenchCharge& c : customer.Charges) {
       total += c.Amount;
-      item.Bind(1, invoice).Bind(2, c.TransactionNumber).Bind(3, c.Amount.ToSqlText())
-          .Bind(4, QStringLiteral("%1 (%2)").arg(c.LoanTitle, c.ILLNumber)).Bind(5, c.ILLNumber).Run();
-      tracking.Bind(1, invoice).Bind(2, now)
+      item.Bind(1, invoice)
+          .Bind(2, c.TransactionNumber)
+          .Bind(3, c.Amount.ToSqlText())
+          .Bind(4, QStringLiteral("%1 (%2)").arg(c.LoanTitle, c.ILLNumber))
+          .Bind(5, c.ILLNumber)
+          .Run();
+      tracking.Bind(1, invoice)
+          .Bind(2, now)
           .Bind(3, QStringLiteral("Transaction (%1) for %2 added").arg(c.TransactionNumber).arg(c.Amount.ToCurrency()))
-          .Bind(4, Staff).Run();
+          .Bind(4, Staff)
+          .Run();
       link.Bind(1, QString::number(invoice)).Bind(2, c.TransactionNumber).Run();
     }
-    header.Bind(1, invoice).Bind(2, SiteCode).Bind(3, now)
-        .Bind(4, customer.LastName + QStringLiteral(", ") + customer.FirstName).Bind(5, customer.Username)
-        .Bind(6, QString::number(customer.Account)).Bind(7, Iso(begin_)).Bind(8, Iso(end_))
-        .Bind(9, total.ToSqlText()).Bind(10, total.ToSqlText()).Bind(11, InvoiceStatus::Generated).Bind(12, now).Run();
+    header.Bind(1, invoice)
+        .Bind(2, SiteCode)
+        .Bind(3, now)
+        .Bind(4, customer.LastName + QStringLiteral(", ") + customer.FirstName)
+        .Bind(5, customer.Username)
+        .Bind(6, QString::number(customer.Account))
+        .Bind(7, Iso(begin_))
+        .Bind(8, Iso(end_))
+        .Bind(9, total.ToSqlText())
+        .Bind(10, total.ToSqlText())
+        .Bind(11, InvoiceStatus::Generated)
+        .Bind(12, now)
+        .Run();
     tracking.Bind(1, invoice).Bind(2, now).Bind(3, InvoiceStatus::Generated).Bind(4, Staff).Run();
     ++invoice;
   }

@@ -8,10 +8,10 @@
 
 // The size of one measured case.
 struct BenchCase {
-  int Charges = 1000;             // pending charges of the period
-  int ChargesPerCustomer = 10;    // so Charges / ChargesPerCustomer patron accounts
-  int HistoryInvoices = 0;        // invoices of earlier sessions
-  int HistorySessions = 60;       // monthly sessions the history is spread over (five years)
+  int Charges = 1000;           // pending charges of the period
+  int ChargesPerCustomer = 10;  // so Charges / ChargesPerCustomer patron accounts
+  int HistoryInvoices = 0;      // invoices of earlier sessions
+  int HistorySessions = 60;     // monthly sessions the history is spread over (five years)
   int RequestsPerHistoryInvoice = 2;
 };
 

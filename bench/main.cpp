@@ -125,11 +125,13 @@ Times MeasureOnce(const BenchSite& site, const QString& seed, const QString& fol
   if (written != expected) {
     qsizetype i = 0;
     while (i < written.size() && i < expected.size() && written[i] == expected[i]) ++i;
-    throw std::runtime_error(QStringLiteral("the run wrote other rows than expected (%1 rows, %2 expected); "
-                                            "first difference:\n  run:      %3\n  expected: %4")
-                                 .arg(written.size()).arg(expected.size())
-                                 .arg(written.value(i, QStringLiteral("(none)")), expected.value(i, QStringLiteral("(none)")))
-                                 .toStdString());
+    throw std::runtime_error(
+        QStringLiteral("the run wrote other rows than expected (%1 rows, %2 expected); "
+                       "first difference:\n  run:      %3\n  expected: %4")
+            .arg(written.size())
+            .arg(expected.size())
+            .arg(written.value(i, QStringLiteral("(none)")), expected.value(i, QStringLiteral("(none)")))
+            .toStdString());
   }
   return times;
 }
@@ -151,10 +153,16 @@ Result Measure(const BenchCase& size, int repeat, const QString& folder) {
     floor << t.Floor;
     pending << t.Pending;
     list << t.List;
-    out << QStringLiteral("  %1 charges, %2 history invoices, run %3: %4 s (processor %5 s, floor %6 s), "
-                          "pending %7 s, list %8 s")
-               .arg(size.Charges).arg(size.HistoryInvoices).arg(r + 1)
-               .arg(t.Run, 0, 'f', 3).arg(t.RunCpu, 0, 'f', 3).arg(t.Floor, 0, 'f', 3).arg(t.Pending, 0, 'f', 3)
+    out << QStringLiteral(
+               "  %1 charges, %2 history invoices, run %3: %4 s (processor %5 s, floor %6 s), "
+               "pending %7 s, list %8 s")
+               .arg(size.Charges)
+               .arg(size.HistoryInvoices)
+               .arg(r + 1)
+               .arg(t.Run, 0, 'f', 3)
+               .arg(t.RunCpu, 0, 'f', 3)
+               .arg(t.Floor, 0, 'f', 3)
+               .arg(t.Pending, 0, 'f', 3)
                .arg(t.List, 0, 'f', 3)
         << Qt::endl;
   }
@@ -164,8 +172,10 @@ Result Measure(const BenchCase& size, int repeat, const QString& folder) {
 void PrintTable(const QList<Result>& results, int repeat) {
   out << Qt::endl
       << QStringLiteral("Borrowing, %1 charges per patron account, embedded database; median of %2 runs")
-             .arg(results.first().Size.ChargesPerCustomer).arg(repeat)
-      << Qt::endl << Qt::endl;
+             .arg(results.first().Size.ChargesPerCustomer)
+             .arg(repeat)
+      << Qt::endl
+      << Qt::endl;
   out << "| charges | history invoices | run | run, processor | floor | run / floor | per charge | pending figures "
          "| sessions list |"
       << Qt::endl;
@@ -175,8 +185,13 @@ void PrintTable(const QList<Result>& results, int repeat) {
     out << QStringLiteral("| %1 | %2 | %3 s | %4 s | %5 s | %6× | %7 µs | %8 s | %9 s |")
                .arg(QLocale(QLocale::English).toString(r.Size.Charges))
                .arg(QLocale(QLocale::English).toString(r.Size.HistoryInvoices))
-               .arg(t.Run, 0, 'f', 3).arg(t.RunCpu, 0, 'f', 3).arg(t.Floor, 0, 'f', 3).arg(t.Run / t.Floor, 0, 'f', 1)
-               .arg(t.Run * 1e6 / r.Size.Charges, 0, 'f', 0).arg(t.Pending, 0, 'f', 3).arg(t.List, 0, 'f', 3)
+               .arg(t.Run, 0, 'f', 3)
+               .arg(t.RunCpu, 0, 'f', 3)
+               .arg(t.Floor, 0, 'f', 3)
+               .arg(t.Run / t.Floor, 0, 'f', 1)
+               .arg(t.Run * 1e6 / r.Size.Charges, 0, 'f', 0)
+               .arg(t.Pending, 0, 'f', 3)
+               .arg(t.List, 0, 'f', 3)
         << Qt::endl;
   }
   // How the cost of one charge grows with the size of the run (without history).
@@ -187,7 +202,8 @@ void PrintTable(const QList<Result>& results, int repeat) {
     const auto perCharge = [](const Result& r) { return r.Median.Run / r.Size.Charges; };
     out << Qt::endl
         << QStringLiteral("Cost per charge at %1 charges over that at %2: %3×")
-               .arg(plain.last().Size.Charges).arg(plain.first().Size.Charges)
+               .arg(plain.last().Size.Charges)
+               .arg(plain.first().Size.Charges)
                .arg(perCharge(plain.last()) / perCharge(plain.first()), 0, 'f', 2)
         << Qt::endl;
   }
@@ -210,11 +226,13 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Times the generation run, the pending figures and the sessions "
-                                                  "list against the floor of writing the same rows."));
+  parser.setApplicationDescription(
+      QStringLiteral("Times the generation run, the pending figures and the sessions "
+                     "list against the floor of writing the same rows."));
   parser.addHelpOption();
-  const QCommandLineOption sizes(QStringLiteral("charges"), QStringLiteral("Pending charges per case, comma-separated."),
-                                 QStringLiteral("list"), QStringLiteral("1000,5000,20000"));
+  const QCommandLineOption sizes(QStringLiteral("charges"),
+                                 QStringLiteral("Pending charges per case, comma-separated."), QStringLiteral("list"),
+                                 QStringLiteral("1000,5000,20000"));
   const QCommandLineOption perCustomer(QStringLiteral("per-customer"), QStringLiteral("Charges per patron account."),
                                        QStringLiteral("n"), QStringLiteral("10"));
   const QCommandLineOption history(QStringLiteral("history"),

@@ -32,8 +32,8 @@ int SchemaVersion(Connection& database) {
 
 // The CREATE INDEX statements of the current schema, by index name.
 QMap<QString, QString> SchemaIndexes() {
-  static const QRegularExpression createIndex(
-      QStringLiteral("^CREATE (?:UNIQUE )?INDEX (\\w+) ON [^;]+"), QRegularExpression::MultilineOption);
+  static const QRegularExpression createIndex(QStringLiteral("^CREATE (?:UNIQUE )?INDEX (\\w+) ON [^;]+"),
+                                              QRegularExpression::MultilineOption);
   QMap<QString, QString> indexes;
   auto matches = createIndex.globalMatch(EmbeddedSchemaText());
   while (matches.hasNext()) {
@@ -46,17 +46,17 @@ QMap<QString, QString> SchemaIndexes() {
 // Rebuilds a table with the declaration SQLite keeps for it changed by Rewrite, copying every
 // row (the new column types convert the values as an insert would) and recreating its indexes
 // as they were. Nothing happens when the declaration does not change.
-void RebuildTable(Connection& database, const QString& table,
-                  const std::function<QString(const QString&)>& rewrite) {
+void RebuildTable(Connection& database, const QString& table, const std::function<QString(const QString&)>& rewrite) {
   const QString declaration =
-      FirstColumn(database, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = %1")
-                                .arg(Quoted(table)))
+      FirstColumn(database,
+                  QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = %1").arg(Quoted(table)))
           .value(0);
   const QString rebuilt = rewrite(declaration);
   if (declaration.isEmpty() || rebuilt == declaration) return;
   const QStringList indexes = FirstColumn(
-      database, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = %1 AND sql IS NOT NULL")
-                    .arg(Quoted(table)));
+      database,
+      QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = %1 AND sql IS NOT NULL")
+          .arg(Quoted(table)));
   const QString old = table + QStringLiteral("BeforeUpgrade");
   // Views and triggers keep naming the table; the rebuilt one takes its place under that name.
   database.Run(QStringLiteral("PRAGMA legacy_alter_table = ON"));
@@ -74,8 +74,9 @@ void MatchSchemaIndexes(Connection& database) {
   const QMap<QString, QString> wanted = SchemaIndexes();
   for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
     const QString existing =
-        FirstColumn(database, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = %1")
-                                  .arg(Quoted(it.key())))
+        FirstColumn(
+            database,
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = %1").arg(Quoted(it.key())))
             .value(0);
     if (existing == it.value()) continue;
     if (!existing.isEmpty()) database.Run(QStringLiteral("DROP INDEX %1").arg(it.key()));
@@ -86,8 +87,8 @@ void MatchSchemaIndexes(Connection& database) {
 // Version 2: requests link to invoices through an integer column, and the indexes no longer
 // lead with the process type, whose few values made SQLite read most of a table.
 void UpgradeToVersion2(Connection& database) {
-  static const QRegularExpression textInvoiceNumber(
-      QStringLiteral("\\bInvoiceNumber\\s+TEXT(\\s+COLLATE\\s+NOCASE)?"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression textInvoiceNumber(QStringLiteral("\\bInvoiceNumber\\s+TEXT(\\s+COLLATE\\s+NOCASE)?"),
+                                                    QRegularExpression::CaseInsensitiveOption);
   RebuildTable(database, QStringLiteral("Transactions"), [](QString declaration) {
     return declaration.replace(textInvoiceNumber, QStringLiteral("InvoiceNumber INTEGER"));
   });

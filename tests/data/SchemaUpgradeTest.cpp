@@ -53,10 +53,12 @@ class SchemaUpgrade : public testing::Test {
         "TransactionDate) VALUES (1, 'Borrowing', 'ann', '101', 'Title ''1''', 12.5, '2026-01-05 10:00:00.000'), "
         "(2, 'Borrowing', 'ann', '101', 'Title 2', 3, NULL), (3, 'Lending', 'ILL', '', 'Title 3', NULL, NULL), "
         "(4, 'Doc Del', 'bob', NULL, 'Title 4', 0.1, NULL)"));
-    old.Run(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate) VALUES "
-                           "(1, 1, 12.5, '2026-01-05 10:00:00.000'), (2, 1, 3, '2026-01-06 10:00:00.000')"));
-    old.Run(QStringLiteral("INSERT INTO InvoiceSessions (InvoiceNumber, CustomerName, TotalAmount) "
-                           "VALUES (101, 'Archer, Ann', 15.5)"));
+    old.Run(
+        QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate) VALUES "
+                       "(1, 1, 12.5, '2026-01-05 10:00:00.000'), (2, 1, 3, '2026-01-06 10:00:00.000')"));
+    old.Run(
+        QStringLiteral("INSERT INTO InvoiceSessions (InvoiceNumber, CustomerName, TotalAmount) "
+                       "VALUES (101, 'Archer, Ann', 15.5)"));
     old.Run(QStringLiteral("CREATE INDEX ixSiteTitle ON Transactions (LoanTitle)"));
     if (!extraSql.isEmpty()) old.Run(extraSql);
     old.Run(QStringLiteral("COMMIT"));
@@ -87,16 +89,19 @@ TEST_F(SchemaUpgrade, DatabaseOfThePreviousVersionIsUpgradedOnceKeepingEveryRowA
                                             "ON i.InvoiceNumber = t.InvoiceNumber")),
             QStringList{QStringLiteral("2")});
   QString plan;  // the plan's detail texts
-  for (const QVariantList& step : upgraded.Run(QStringLiteral("EXPLAIN QUERY PLAN SELECT t.LoanTitle FROM InvoiceSessions i "
-                                                              "JOIN Transactions t ON i.InvoiceNumber = t.InvoiceNumber "
-                                                              "WHERE i.InvoiceNumber = 101")).data.rows)
+  for (const QVariantList& step :
+       upgraded
+           .Run(QStringLiteral("EXPLAIN QUERY PLAN SELECT t.LoanTitle FROM InvoiceSessions i "
+                               "JOIN Transactions t ON i.InvoiceNumber = t.InvoiceNumber "
+                               "WHERE i.InvoiceNumber = 101"))
+           .data.rows)
     plan += step.last().toString() + QLatin1Char('\n');
   EXPECT_TRUE(plan.contains(QLatin1String("ixTransactionsInvoice"))) << plan.toStdString();
 
   // The indexes are the schema's, and the site's own index is still there.
-  const QStringList indexes =
-      Column(upgraded, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Transactions' "
-                                      "ORDER BY name"));
+  const QStringList indexes = Column(
+      upgraded, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Transactions' "
+                               "ORDER BY name"));
   EXPECT_EQ(indexes, (QStringList{QStringLiteral("ixSiteTitle"), QStringLiteral("ixTransactionsInvoice"),
                                   QStringLiteral("ixTransactionsLender"), QStringLiteral("ixTransactionsNumber")}));
   EXPECT_EQ(Column(upgraded, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixBillingDate'")),
@@ -149,7 +154,10 @@ TEST_F(SchemaUpgrade, FailedUpgradeLeavesTheDatabaseAsItWas) {
 }
 
 TEST_F(SchemaUpgrade, DatabaseOfANewerProgramIsRefused) {
-  { TestDatabase db(path); db.Exec(QStringLiteral("PRAGMA user_version = 99")); }
+  {
+    TestDatabase db(path);
+    db.Exec(QStringLiteral("PRAGMA user_version = 99"));
+  }
   try {
     Open();
     FAIL() << "a newer database was opened";
