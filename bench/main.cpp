@@ -48,12 +48,39 @@ void Check(bool condition, const QString& what) {
   if (!condition) throw std::runtime_error(("check failed: " + what).toStdString());
 }
 
-double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+// A time as the clock and as the processor count it. On a machine shared with other work the
+// clock runs on while the program waits for a processor; the processor time does not.
+struct Span {
+  double Wall = 0;
+  double Processor = 0;
+};
+
+class Stopwatch {
+ public:
+  Stopwatch() { wall_.start(); }
+  Span Elapsed() const {
+    return {static_cast<double>(wall_.nsecsElapsed()) / 1e9,
+            static_cast<double>(std::clock() - processor_) / CLOCKS_PER_SEC};
+  }
+
+ private:
+  QElapsedTimer wall_;
+  std::clock_t processor_ = std::clock();
+};
 
 double Median(QList<double> values) {
   std::sort(values.begin(), values.end());
   const qsizetype n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+Span Median(const QList<Span>& spans) {
+  QList<double> wall, processor;
+  for (const Span& span : spans) {
+    wall << span.Wall;
+    processor << span.Processor;
+  }
+  return {Median(wall), Median(processor)};
 }
 
 void CopyFresh(const QString& from, const QString& to) {
@@ -62,11 +89,10 @@ void CopyFresh(const QString& from, const QString& to) {
 }
 
 struct Times {
-  double Run = 0;
-  double RunCpu = 0;  // processor time of the run: steadier than the clock on a shared machine
-  double Floor = 0;
-  double Pending = 0;
-  double List = 0;
+  Span Run;
+  Span Floor;
+  Span Pending;
+  Span List;
 };
 
 // One measurement of a case on fresh copies of its database.
@@ -85,40 +111,36 @@ Times MeasureOnce(const BenchSite& site, const QString& seed, const QString& fol
     session.CurrentProcessType = ProcessType::Borrowing();
     InvoiceLedger ledger(session);
 
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch pending;
     const auto entry = BillingPeriod(session).FirstEntry();
-    times.Pending = Seconds(timer);
+    times.Pending = pending.Elapsed();
     Check(entry->BeginDate <= site.Begin() && entry->EndDate == site.End(), QStringLiteral("pending period"));
     Check(entry->InvoicesPending == site.Customers().size(), QStringLiteral("pending invoices"));
     Check(entry->InvoicesPendingBalanceDue == site.PendingTotal(), QStringLiteral("pending balance"));
 
     // The list as the page first shows it: the sessions, then the three frames' figures.
-    timer.start();
+    const Stopwatch listed;
     SessionsList list(session);
     list.LoadGeneratedEntries();
     for (int i = 0; i < std::min<qsizetype>(3, list.MainEntryList.size()); ++i)
       list.LoadEntryDetails(*list.MainEntryList[i]);
-    times.List = Seconds(timer);
+    times.List = listed.Elapsed();
     if (site.Size().HistoryInvoices > 0) {
       Check(list.MainEntryList.size() == std::min(site.Size().HistorySessions, site.Size().HistoryInvoices),
             QStringLiteral("sessions listed"));
       Check(list.MainEntryList[0]->InvoicesGenerated > 0, QStringLiteral("invoices of the newest session"));
     }
 
-    timer.start();
-    const std::clock_t cpuStart = std::clock();
+    const Stopwatch run;
     const bool committed = GenerationRun(session, ledger).GenerateInvoices(entry->BeginDate, entry->EndDate);
-    times.RunCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    times.Run = Seconds(timer);
+    times.Run = run.Elapsed();
     Check(committed, QStringLiteral("the run committed"));
   }
 
   CopyFresh(seed, floorPath);
-  QElapsedTimer timer;
-  timer.start();
+  const Stopwatch floor;
   site.WriteFloor(floorPath);
-  times.Floor = Seconds(timer);
+  times.Floor = floor.Elapsed();
 
   const QStringList written = WrittenRows(runPath);
   const QStringList expected = WrittenRows(floorPath);
@@ -136,6 +158,11 @@ Times MeasureOnce(const BenchSite& site, const QString& seed, const QString& fol
   return times;
 }
 
+// "0.123 s (0.045 s)": the clock's time, then the processor's.
+QString Shown(const Span& span) {
+  return QStringLiteral("%1 s (%2 s)").arg(span.Wall, 0, 'f', 3).arg(span.Processor, 0, 'f', 3);
+}
+
 struct Result {
   BenchCase Size;
   Times Median;
@@ -145,53 +172,46 @@ Result Measure(const BenchCase& size, int repeat, const QString& folder) {
   const BenchSite site(size, QDate::currentDate());
   const QString seed = folder + QStringLiteral("/seed.db");
   site.Create(seed);
-  QList<double> run, runCpu, floor, pending, list;
+  QList<Span> run, floor, pending, list;
   for (int r = 0; r < repeat; ++r) {
     const Times t = MeasureOnce(site, seed, folder);
     run << t.Run;
-    runCpu << t.RunCpu;
     floor << t.Floor;
     pending << t.Pending;
     list << t.List;
-    out << QStringLiteral(
-               "  %1 charges, %2 history invoices, run %3: %4 s (processor %5 s, floor %6 s), "
-               "pending %7 s, list %8 s")
+    out << QStringLiteral("  %1 charges, %2 history invoices, run %3: %4, floor %5, pending %6, list %7")
                .arg(size.Charges)
                .arg(size.HistoryInvoices)
                .arg(r + 1)
-               .arg(t.Run, 0, 'f', 3)
-               .arg(t.RunCpu, 0, 'f', 3)
-               .arg(t.Floor, 0, 'f', 3)
-               .arg(t.Pending, 0, 'f', 3)
-               .arg(t.List, 0, 'f', 3)
+               .arg(Shown(t.Run), Shown(t.Floor), Shown(t.Pending), Shown(t.List))
         << Qt::endl;
   }
-  return {size, {Median(run), Median(runCpu), Median(floor), Median(pending), Median(list)}};
+  return {size, {Median(run), Median(floor), Median(pending), Median(list)}};
 }
 
 void PrintTable(const QList<Result>& results, int repeat) {
   out << Qt::endl
-      << QStringLiteral("Borrowing, %1 charges per patron account, embedded database; median of %2 runs")
+      << QStringLiteral(
+             "Borrowing, %1 charges per patron account, embedded database; median of %2 runs; "
+             "processor time in brackets")
              .arg(results.first().Size.ChargesPerCustomer)
              .arg(repeat)
       << Qt::endl
       << Qt::endl;
-  out << "| charges | history invoices | run | run, processor | floor | run / floor | per charge | pending figures "
-         "| sessions list |"
+  out << "| charges | history invoices | run | floor | run / floor | per charge | pending figures | sessions list |"
       << Qt::endl;
-  out << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|" << Qt::endl;
+  out << "|---:|---:|---:|---:|---:|---:|---:|---:|" << Qt::endl;
   for (const Result& r : results) {
     const Times& t = r.Median;
-    out << QStringLiteral("| %1 | %2 | %3 s | %4 s | %5 s | %6× | %7 µs | %8 s | %9 s |")
+    out << QStringLiteral("| %1 | %2 | %3 | %4 | %5× (%6×) | %7 µs (%8 µs) | %9 | %10 |")
                .arg(QLocale(QLocale::English).toString(r.Size.Charges))
                .arg(QLocale(QLocale::English).toString(r.Size.HistoryInvoices))
-               .arg(t.Run, 0, 'f', 3)
-               .arg(t.RunCpu, 0, 'f', 3)
-               .arg(t.Floor, 0, 'f', 3)
-               .arg(t.Run / t.Floor, 0, 'f', 1)
-               .arg(t.Run * 1e6 / r.Size.Charges, 0, 'f', 0)
-               .arg(t.Pending, 0, 'f', 3)
-               .arg(t.List, 0, 'f', 3)
+               .arg(Shown(t.Run), Shown(t.Floor))
+               .arg(t.Run.Wall / t.Floor.Wall, 0, 'f', 1)
+               .arg(t.Run.Processor / t.Floor.Processor, 0, 'f', 1)
+               .arg(t.Run.Wall * 1e6 / r.Size.Charges, 0, 'f', 0)
+               .arg(t.Run.Processor * 1e6 / r.Size.Charges, 0, 'f', 0)
+               .arg(Shown(t.Pending), Shown(t.List))
         << Qt::endl;
   }
   // How the cost of one charge grows with the size of the run (without history).
@@ -199,12 +219,15 @@ void PrintTable(const QList<Result>& results, int repeat) {
   for (const Result& r : results)
     if (r.Size.HistoryInvoices == 0) plain << r;
   if (plain.size() > 1) {
-    const auto perCharge = [](const Result& r) { return r.Median.Run / r.Size.Charges; };
+    const Span& large = plain.last().Median.Run;
+    const Span& small = plain.first().Median.Run;
+    const double sizes = static_cast<double>(plain.last().Size.Charges) / plain.first().Size.Charges;
     out << Qt::endl
-        << QStringLiteral("Cost per charge at %1 charges over that at %2: %3×")
+        << QStringLiteral("Cost per charge at %1 charges over that at %2: %3× (processor %4×)")
                .arg(plain.last().Size.Charges)
                .arg(plain.first().Size.Charges)
-               .arg(perCharge(plain.last()) / perCharge(plain.first()), 0, 'f', 2)
+               .arg(large.Wall / small.Wall / sizes, 0, 'f', 2)
+               .arg(large.Processor / small.Processor / sizes, 0, 'f', 2)
         << Qt::endl;
   }
 }
