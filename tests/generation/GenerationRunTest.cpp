@@ -283,6 +283,26 @@ TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
   EXPECT_EQ(Count("InvoiceSessions"), 2);
 }
 
+// The run reads the columns a template names for the whole period at once, so the names go
+// into a statement: a placeholder that could end the quoted name is refused as naming no
+// column, and anything else inside the brackets is a name the database does not know.
+TEST_F(GenerationRunTest, PlaceholdersCannotAddStatementsToTheColumnsRead) {
+  ArrangeBorrowing();
+  const QString before = AllWrites();
+  for (const char* placeholder : {"<#LoanTitle]; DELETE FROM Billing; -->", "<#LoanTitle; DELETE FROM Billing>"}) {
+    SCOPED_TRACE(placeholder);
+    db.Exec(QStringLiteral("UPDATE Customization SET Value = N'%1 (<#ILLNumber>)' "
+                           "WHERE CustKey = N'BillingItemPrintDetailsBorrowing'")
+                .arg(QString::fromLatin1(placeholder)));
+    ui.calls.clear();
+    EXPECT_FALSE(Generate());
+    EXPECT_EQ(AllWrites(), before);
+    EXPECT_EQ(Count("Billing"), 5);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1);
+    EXPECT_TRUE(ui.MessageBoxes()[0].text.contains(QStringLiteral("LoanTitle"))) << ui.MessageBoxes()[0].text.toStdString();
+  }
+}
+
 // A site code with an apostrophe (from the logon settings file) goes into every statement
 // quoted like any other value: the site's keys, period, run and sessions list all work.
 TEST_F(GenerationRunTest, ASiteCodeWithAnApostropheIsQuoted) {
