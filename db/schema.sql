@@ -413,6 +413,7 @@ CREATE INDEX ixBorrowingInvoicesNumber ON BorrowingInvoices (InvoiceNumber);
 CREATE INDEX ixLendingInvoicesNumber ON LendingInvoices (InvoiceNumber);
 CREATE UNIQUE INDEX ixInvoiceSessionsNumber ON InvoiceSessions (InvoiceNumber);
 CREATE INDEX ixInvoiceSessionsProcess ON InvoiceSessions (ProcessType, EndDate, BeginDate, DateGenerated, NVTGC);
+CREATE INDEX ixInvoiceSessionsPeriod ON InvoiceSessions (ProcessType, BeginDate, EndDate);
 CREATE INDEX ixInvoiceDetailsInvoice ON InvoiceDetails (InvoiceNumber, DetailNumber);
 CREATE INDEX ixInvoiceDetailsNumber ON InvoiceDetails (DetailNumber);
 CREATE UNIQUE INDEX ixInvoicePaymentsInvoice ON InvoicePayments (InvoiceNumber, PaymentNumber);
@@ -420,6 +421,7 @@ CREATE INDEX ixInvoiceTrackingInvoice ON InvoiceTracking (InvoiceNumber, Trackin
 CREATE INDEX ixEFTSSessionsSite ON EFTSSessions (NVTGC, BeginDate);
 CREATE UNIQUE INDEX ixTestModeInvoiceSessionsNumber ON TestModeInvoiceSessions (InvoiceNumber);
 CREATE INDEX ixTestModeInvoiceSessionsProcess ON TestModeInvoiceSessions (ProcessType, EndDate, BeginDate, DateGenerated, NVTGC);
+CREATE INDEX ixTestModeInvoiceSessionsPeriod ON TestModeInvoiceSessions (ProcessType, BeginDate, EndDate);
 CREATE INDEX ixTestModeInvoiceDetailsInvoice ON TestModeInvoiceDetails (InvoiceNumber, DetailNumber);
 CREATE INDEX ixTestModeInvoiceDetailsNumber ON TestModeInvoiceDetails (DetailNumber);
 CREATE UNIQUE INDEX ixTestModeInvoicePaymentsInvoice ON TestModeInvoicePayments (InvoiceNumber, PaymentNumber);
