@@ -266,7 +266,11 @@ int main(int argc, char* argv[]) {
                                           QStringLiteral("1000"));
   const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("Runs per case; the median is shown."),
                                   QStringLiteral("n"), QStringLiteral("3"));
-  parser.addOptions({sizes, perCustomer, history, historyCharges, repeat});
+  const QCommandLineOption keep(QStringLiteral("keep"),
+                                QStringLiteral("Keep the databases of the last case in this folder (seed.db as "
+                                               "filled, run.db after the run, floor.db after the floor)."),
+                                QStringLiteral("folder"));
+  parser.addOptions({sizes, perCustomer, history, historyCharges, repeat, keep});
   parser.process(app);
 
   try {
@@ -274,8 +278,10 @@ int main(int argc, char* argv[]) {
     ConfigureLoggingFrom(QString());
     BenchUi ui;
     SetCurrentUi(&ui);
-    QTemporaryDir folder;
-    if (!folder.isValid()) throw std::runtime_error("Unable to create a temporary folder");
+    QTemporaryDir temporary;
+    if (!temporary.isValid()) throw std::runtime_error("Unable to create a temporary folder");
+    const QString folder = parser.isSet(keep) ? parser.value(keep) : temporary.path();
+    if (!QDir().mkpath(folder)) throw std::runtime_error(("Unable to create " + folder).toStdString());
     const int repeats = std::max(1, Numbers(parser.value(repeat)).value(0, 1));
     const int per = std::max(1, Numbers(parser.value(perCustomer)).value(0, 10));
 
@@ -286,7 +292,7 @@ int main(int argc, char* argv[]) {
       cases << BenchCase{Numbers(parser.value(historyCharges)).value(0, 1000), per, historyInvoices};
 
     QList<Result> results;
-    for (const BenchCase& size : cases) results << Measure(size, repeats, folder.path());
+    for (const BenchCase& size : cases) results << Measure(size, repeats, folder);
     if (!results.isEmpty()) PrintTable(results, repeats);
     return 0;
   } catch (const AppError& error) {
