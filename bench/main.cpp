@@ -10,8 +10,8 @@
 #include "generation/SessionsList.h"
 #include "invoices/Ledger.h"
 #include "platform/Logging.h"
-#include "platform/Ui.h"
 #include "session/Session.h"
+#include "tools/ConsoleUi.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,21 +28,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-// The run talks to nobody: a message box means something went wrong.
-class BenchUi : public Ui {
- public:
-  MsgResult MessageBox(QWidget*, const QString& text, const QString& caption, MsgIcon, MsgButtons) override {
-    throw std::runtime_error(QStringLiteral("message box \"%1\": %2").arg(caption, text).toStdString());
-  }
-  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  bool OpenDocument(const QString&) override { return false; }
-  int PrinterCount() override { return 0; }
-  void PrinterSetup(QWidget*) override {}
-  void ProcessEvents() override {}
-};
 
 void Check(bool condition, const QString& what) {
   if (!condition) throw std::runtime_error(("check failed: " + what).toStdString());
@@ -276,8 +261,10 @@ int main(int argc, char* argv[]) {
   try {
     // Without a properties file the log is silent, as at a site that keeps no log.
     ConfigureLoggingFrom(QString());
-    BenchUi ui;
-    SetCurrentUi(&ui);
+    // A message box is printed: the run's error box, if any, says why the check that follows fails.
+    QTextStream err(stderr);
+    ConsoleUi ui(err);
+    const CurrentUiScope uiScope(ui);
     QTemporaryDir temporary;
     if (!temporary.isValid()) throw std::runtime_error("Unable to create a temporary folder");
     const QString folder = parser.isSet(keep) ? parser.value(keep) : temporary.path();

@@ -287,6 +287,6 @@ QStringList SplitStatements(const QString& batch) {
 QStringList StatementWords(const QString& batch) {
   QStringList words;
   for (const Token& t : Tokenize(batch))
-    if (t.type == TokenType::Word) words.append(t.text);
+    if (t.type == TokenType::Word) words.append(t.text.toString());
   return words;
 }
