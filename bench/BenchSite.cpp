@@ -9,6 +9,16 @@ QString Iso(const QDate& day) { return day.toString(Qt::ISODate); }
 
 // Amounts from 0.25 to 24.75 in steps of a quarter, with some whole numbers among them.
 Money AmountOf(qint64 transactionNumber) { return Money::FromUnits((transactionNumber * 7 % 99 + 1) * 2500); }
+// The rows a run writes, as both the history and the floor write them.
+const QString kInsertItem = QStringLiteral(
+    "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
+    "ILLNumber, PaymentNumber) VALUES (?, 'Transaction', ?, ?, ?, '', ?, 0)");
+const QString kInsertTracking =
+    QStringLiteral("INSERT INTO InvoiceTracking (InvoiceNumber, TrackingDate, Status, Staff) VALUES (?, ?, ?, ?)");
+const QString kInsertHeader = QStringLiteral(
+    "INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
+    "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
+    "VALUES (?, ?, 'Borrowing', 'Varnel', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 }  // namespace
 
 BenchSite::BenchSite(const BenchCase& size, const QDate& today) : size_(size) {
@@ -84,20 +94,9 @@ void BenchSite::FillPending(SqliteFile& file) const {
 void BenchSite::FillHistory(SqliteFile& file) const {
   if (size_.HistoryInvoices <= 0) return;
   Statement user(file, QStringLiteral("INSERT INTO Users (Username, LastName, FirstName) VALUES (?, ?, ?)"));
-  Statement header(
-      file,
-      QStringLiteral(
-          "INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
-          "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
-          "VALUES (?, ?, 'Borrowing', 'Varnel', ?, ?, ?, '1', ?, ?, ?, ?, ?, ?)"));
-  Statement item(
-      file,
-      QStringLiteral(
-          "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
-          "ILLNumber, PaymentNumber) VALUES (?, 'Transaction', ?, ?, ?, '', ?, 0)"));
-  Statement tracking(
-      file,
-      QStringLiteral("INSERT INTO InvoiceTracking (InvoiceNumber, TrackingDate, Status, Staff) VALUES (?, ?, ?, ?)"));
+  Statement header(file, kInsertHeader);
+  Statement item(file, kInsertItem);
+  Statement tracking(file, kInsertTracking);
   Statement request(
       file,
       QStringLiteral(
@@ -163,12 +162,13 @@ void BenchSite::FillHistory(SqliteFile& file) const {
         .Bind(3, generated)
         .Bind(4, QStringLiteral("Earlier%1, Patron").arg(invoice % patrons))
         .Bind(5, username)
-        .Bind(6, Iso(sessionBegin))
-        .Bind(7, Iso(sessionEnd))
-        .Bind(8, total.ToSqlText())
-        .Bind(9, paid ? QStringLiteral("0") : total.ToSqlText())
-        .Bind(10, paid ? InvoiceStatus::Paid : InvoiceStatus::Generated)
-        .Bind(11, generated)
+        .Bind(6, QStringLiteral("1"))
+        .Bind(7, Iso(sessionBegin))
+        .Bind(8, Iso(sessionEnd))
+        .Bind(9, total.ToSqlText())
+        .Bind(10, paid ? QStringLiteral("0") : total.ToSqlText())
+        .Bind(11, paid ? InvoiceStatus::Paid : InvoiceStatus::Generated)
+        .Bind(12, generated)
         .Run();
   }
 }
@@ -176,21 +176,10 @@ void BenchSite::FillHistory(SqliteFile& file) const {
 void BenchSite::WriteFloor(const QString& path) const {
   SqliteFile file(path);
   file.Exec(QStringLiteral("BEGIN IMMEDIATE"));
-  Statement item(
-      file,
-      QStringLiteral(
-          "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
-          "ILLNumber, PaymentNumber) VALUES (?, 'Transaction', ?, ?, ?, '', ?, 0)"));
-  Statement tracking(
-      file,
-      QStringLiteral("INSERT INTO InvoiceTracking (InvoiceNumber, TrackingDate, Status, Staff) VALUES (?, ?, ?, ?)"));
+  Statement item(file, kInsertItem);
+  Statement tracking(file, kInsertTracking);
   Statement link(file, QStringLiteral("UPDATE Transactions SET InvoiceNumber = ? WHERE TransactionNumber = ?"));
-  Statement header(
-      file,
-      QStringLiteral(
-          "INSERT INTO InvoiceSessions (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
-          "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
-          "VALUES (?, ?, 'Borrowing', 'Varnel', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  Statement header(file, kInsertHeader);
   const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
   qint64 invoice = FirstNewInvoice();
   for (const BenchCustomer& customer : customers_) {
