@@ -442,9 +442,13 @@ TEST_F(DemoSiteTest, TwoEarlierMonthsAreInvoicedInEveryStateAndTheirFiguresHoldT
     statuses.insert(status);
     EXPECT_EQ(total, AmountOf(invoices, r, QStringLiteral("Items")));
     EXPECT_EQ(balance, total - AmountOf(invoices, r, QStringLiteral("Paid")));
-    if (status == QLatin1String("Paid")) EXPECT_EQ(balance, Money());
-    if (status == QLatin1String("Partial Payment")) EXPECT_GT(balance, Money());
-    if (status == QLatin1String("Overpaid")) EXPECT_LT(balance, Money());
+    if (status == QLatin1String("Paid")) {
+      EXPECT_EQ(balance, Money());
+    } else if (status == QLatin1String("Partial Payment")) {
+      EXPECT_GT(balance, Money());
+    } else if (status == QLatin1String("Overpaid")) {
+      EXPECT_LT(balance, Money());
+    }
   }
   EXPECT_EQ(statuses, (QSet<QString>{QStringLiteral("Paid"), QStringLiteral("Partial Payment"), QStringLiteral("Overpaid"),
                                      QStringLiteral("Invoice Modified"), QStringLiteral("Cancelled"),
