@@ -202,6 +202,14 @@ RenderedReport ReportProject::Render(const QString& reportName) const {
           report.landscape};
 }
 
+bool IsReportProjectFile(const QString& path) {
+  if (!path.endsWith(QLatin1String(".rav"), Qt::CaseInsensitive)) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QXmlStreamReader xml(&file);
+  return xml.readNextStartElement() && xml.name() == kReportProjectRoot;
+}
+
 QByteArray ReportProjectText(const QList<ReportDefinition>& reports) {
   QByteArray text;
   QXmlStreamWriter xml(&text);

@@ -90,6 +90,10 @@ class ReportProject {
 // The root element and version of our report project files.
 inline const QString kReportProjectRoot = QStringLiteral("TallyvexReportProject");
 
+// Whether Path names a report project of ours: a file ending in ".rav" whose first element
+// is our root element. A file of that ending made by another program is not one.
+bool IsReportProjectFile(const QString& path);
+
 // A project file's text holding the given reports (name, title, template), landscape where
 // they are wide. For the starter projects of the administrator's tool and for tests.
 struct ReportDefinition {
