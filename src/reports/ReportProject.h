@@ -38,7 +38,8 @@ class ReportOutput {
 //     "{name}_totals" (the sum of each money column, as currency text: {{rows_totals.Amount}});
 //   - a related data set under each row of its master (Relate);
 //   - ReportName, ReportTitle and PrintedDate.
-// Values are HTML-escaped unless written {{{triple}}}.
+// Values are HTML-escaped unless written {{{triple}}}. An empty value is false, so that a section
+// {{#Address2}}...{{/Address2}} is left out where the value is empty.
 class ReportProject {
  public:
   // The data set that a report run hands to its report: the rows of the report query.
