@@ -100,6 +100,7 @@ TEST_P(InvoiceDocumentTest, AForeignProjectOfTheSameEndingGoesToTheDesktop) {
 
 INSTANTIATE_TEST_SUITE_P(ProcessTypes, InvoiceDocumentTest,
                          testing::Values(std::pair{ProcessType::Borrowing(), QStringLiteral("LIVE")},
-                                         std::pair{ProcessType::Lending(), QStringLiteral("TEST")}));
+                                         std::pair{ProcessType::Lending(), QStringLiteral("TEST")}),
+                         [](const auto& info) { return (info.param.first.KeyName() + info.param.second).toStdString(); });
 
 }  // namespace
