@@ -11,6 +11,7 @@
 #include "reports/StarterProject.h"
 #include "tools/CommandOptions.h"
 #include "tools/DemoSite.h"
+#include "tools/InvoiceProjects.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,13 @@ const char kUsage[] =
     "\n"
     "  show-logon FILE\n"
     "      Prints the decrypted XML of a logon settings file.\n"
+    "\n"
+    "  write-invoice-projects FOLDER [--force]\n"
+    "      Writes the built-in invoice documents, one report project per process type\n"
+    "      (BorrowingInvoice.rav, DocDelInvoice.rav, LendingInvoice.rav), into FOLDER, the\n"
+    "      site's documents folder. Name one in the key BillingMonthlyInvoice{ProcessType}\n"
+    "      and printing lays the invoices out itself. An existing file is kept unless\n"
+    "      --force is given.\n"
     "\n"
     "  hash-password [PASSWORD]\n"
     "      Prints the password's hash as the Staff table stores it. Without PASSWORD the\n"
@@ -162,6 +170,23 @@ int WriteReportProjects(const QStringList& args, QTextStream& out, QTextStream& 
   return found.size() == wanted.size() || wanted.isEmpty() ? 0 : 1;
 }
 
+int WriteInvoiceProjectsCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  const QString command = QStringLiteral("write-invoice-projects");
+  const ParsedOptions options = ParseOptions(args, {}, {QStringLiteral("force")});
+  if (!options.error.isEmpty()) return UsageError(err, command, options.error);
+  if (options.positional.size() != 1) return UsageError(err, command, QStringLiteral("give exactly one FOLDER"));
+  const QString folder = options.positional[0];
+  if (!QFileInfo(folder).isDir())
+    return UsageError(err, command, QStringLiteral("the folder %1 does not exist").arg(folder));
+  for (const InvoiceProjectFile& file : WriteInvoiceProjects(folder, options.flags.contains(QStringLiteral("force")))) {
+    if (file.written)
+      out << "Wrote " << file.path << Qt::endl;
+    else
+      out << "Kept " << file.path << " (give --force to replace it)" << Qt::endl;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -175,6 +200,7 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
   if (command == QLatin1String("write-logon")) return WriteLogon(rest, out, err);
   if (command == QLatin1String("show-logon")) return ShowLogon(rest, out, err);
   if (command == QLatin1String("write-report-projects")) return WriteReportProjects(rest, out, err);
+  if (command == QLatin1String("write-invoice-projects")) return WriteInvoiceProjectsCommand(rest, out, err);
   if (command == QLatin1String("hash-password")) {
     QTextStream in(stdin);
     return HashPasswordCommand(rest, out, err, in);

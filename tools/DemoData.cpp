@@ -22,10 +22,11 @@ const SiteKey kSiteKeys[] = {
      "Copy <#TransactionNumber> for <#Patron>: <#PhotoArticleTitle> (<#PhotoJournalTitle>, <#PhotoJournalYear>)"},
     {"BillingItemPrintDetailsLending",
      "<#RequestType> <#ILLNumber> (<#LendingLibrary>): <#PhotoArticleTitle><#LoanTitle>, <#PhotoJournalTitle><#LoanAuthor>"},
-    {"BillingMonthlyInvoiceBorrowing", "BorrowingInvoice.odt"},
-    {"BillingMonthlyInvoiceDocDel", "DocDelInvoice.odt"},
-    // Lending opens two documents: the invoice and the statement of account.
-    {"BillingMonthlyInvoiceLending", "LendingInvoice.odt,LendingStatement.odt"},
+    // The built-in invoice documents (report projects in the documents folder), so that the
+    // demo prints without office software.
+    {"BillingMonthlyInvoiceBorrowing", "BorrowingInvoice.rav"},
+    {"BillingMonthlyInvoiceDocDel", "DocDelInvoice.rav"},
+    {"BillingMonthlyInvoiceLending", "LendingInvoice.rav"},
     {"EFTSSHID", "ILLDEMO"},
     {"EFTSLIBID", "DEMOLIB"},
     {"SharedServerSupport", "No"},

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "tools/DemoData.h"
 #include "tools/DemoHistory.h"
+#include "tools/InvoiceProjects.h"
 
 #include <QDir>
 #include <QMap>
@@ -322,6 +323,7 @@ void FillDemoSite(const QString& databasePath) {
   try {
     CreateFolder(DemoPrintDataPath());
     CreateFolder(DemoPrintDocumentsPath());
+    WriteInvoiceProjects(DemoPrintDocumentsPath(), false);
     WriteDemoSite(databasePath);
   } catch (const AppError& error) {
     throw AppError(QStringLiteral("The demo site could not be written: ") + error.Message());

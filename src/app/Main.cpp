@@ -13,6 +13,7 @@
 #include "invoices/widgets/InvoiceDetail.h"
 #include "invoices/widgets/SearchInvoices.h"
 #include "printing/InvoicePrinter.h"
+#include "reports/InvoiceDocument.h"
 #include "logon/widgets/Logon.h"
 #include "logon/LogonSettings.h"
 #include "platform/Logging.h"
@@ -285,12 +286,13 @@ void TMainForm::CreateSession() {
     StatusLabel->setText(waiting ? QStringLiteral("Waiting for another workstation to finish its changes...") : before);
     StatusLabel->repaint();
   };
-  FPrinter = std::make_unique<InvoicePrinter>(*FSession);
+  FReportOutput = std::make_unique<PrintPreviewOutput>(this);
+  FInvoiceDocuments = std::make_unique<InvoiceDocumentPrinter>(*FReportOutput);
+  FPrinter = std::make_unique<InvoicePrinter>(*FSession, *FInvoiceDocuments);
   FInvoiceDetailForm = std::make_unique<TInvoiceDetailForm>(*FSession, *FLedger, *FPrinter, this);
   FSearchWindows = std::make_unique<InvoiceSearchWindows>(*FSession, *FLedger, *FInvoiceDetailForm, *FPrinter);
   FGenerationPages = new GenerationPages(*FSession, *FLedger, *FPrinter, *FSearchWindows, NonInvoicedTab, GeneratedTab);
   AddResetViewMenuItem(GenerationPages::GeneratedInvoicesView, *FGenerationPages->GeneratedInvoicesGrid);
-  FReportOutput = std::make_unique<PrintPreviewOutput>(this);
   FReportsBox = new ReportsBox(*FSession, *FReportOutput, ReportsBoxNames::ReportsPage(), ReportsTabSheet);
   ReportsTabSheet->layout()->addWidget(FReportsBox);
   FEFTSPage = new EFTSPage(*FSession, *FReportOutput, EFTSPanel);

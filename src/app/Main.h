@@ -7,6 +7,7 @@
 
 class EFTSPage;
 class GenerationPages;
+class InvoiceDocumentPrinter;
 class InvoiceLedger;
 class InvoicePrinter;
 class InvoiceSearchWindows;
@@ -105,6 +106,8 @@ class TMainForm : public QMainWindow {
   GenerationPages* FGenerationPages = nullptr;
   // The Reports page's contents and where its reports go (the print preview).
   std::unique_ptr<PrintPreviewOutput> FReportOutput;
+  // Lays out the invoice documents of ours that printing names, into the print preview.
+  std::unique_ptr<InvoiceDocumentPrinter> FInvoiceDocuments;
   ReportsBox* FReportsBox = nullptr;
   // The EFTS panel's contents; they work on the session.
   EFTSPage* FEFTSPage = nullptr;

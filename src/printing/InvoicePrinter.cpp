@@ -336,5 +336,11 @@ void InvoicePrinter::OpenWordDocs(const QString& stem) {
   if (documents.isEmpty()) return;
   // Names are taken exactly as listed between the commas: a blank belongs to the name, and an
   // empty piece opens the folder itself.
-  for (const QString& document : documents.split(QLatin1Char(','))) CurrentUi().OpenDocument(folder + document);
+  for (const QString& piece : documents.split(QLatin1Char(','))) {
+    const QString document = folder + piece;
+    if (documents_ && documents_->Renders(document))
+      documents_->Render(document, table_);
+    else
+      CurrentUi().OpenDocument(document);
+  }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "printing/InvoiceDocumentRenderer.h"
 #include "printing/PrintTable.h"
 
 #include <QString>
@@ -11,7 +12,9 @@ class Session;
 // table (a marker row, the request items, the other items, the payments with the invoice's
 // header, a closing row), the table is written as the data file "Invoices{ProcessType}.xls"
 // in the print data folder, and the site's invoice documents, which merge that file, are
-// opened. Always for the session's current process type and operating mode.
+// opened. Always for the session's current process type and operating mode. A document the
+// printer's document renderer knows (an invoice layout of ours) is laid out by the program
+// itself from the print table rather than opened on the desktop.
 //
 // The main window creates one printer and hands it by reference to every window that prints:
 //   printer.PrintInvoices(searchResults, [bar](int percent) { ... });  // the search window
@@ -25,6 +28,7 @@ class InvoicePrinter {
   using Progress = std::function<void(int percent)>;
 
   explicit InvoicePrinter(Session& session) : session_(session) {}
+  InvoicePrinter(Session& session, InvoiceDocumentRenderer& documents) : session_(session), documents_(&documents) {}
   InvoicePrinter(const InvoicePrinter&) = delete;
   InvoicePrinter& operator=(const InvoicePrinter&) = delete;
 
@@ -46,7 +50,8 @@ class InvoicePrinter {
   void PrintSingleInvoice(const QString& invoiceNumber);
 
   // Opens the documents that the site key {Stem}{ProcessType} lists, separated by commas,
-  // each name put after the key PrintDocumentsPath as it stands.
+  // each name put after the key PrintDocumentsPath as it stands; the document renderer lays
+  // out those it knows from the print table of the last run.
   void OpenWordDocs(const QString& stem);
 
   // The data file of the current process type.
@@ -64,6 +69,7 @@ class InvoicePrinter {
   void FinishPrint();
 
   Session& session_;
+  InvoiceDocumentRenderer* documents_ = nullptr;
   PrintTable table_;
   QStringList labels_;
 };

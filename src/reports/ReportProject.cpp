@@ -22,6 +22,12 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
+// A template value: empty text is false, as Mustache templates expect, so that
+// "{{#Address2}}{{Address2}}<br/>{{/Address2}}" leaves out an empty line; it prints as nothing.
+mustache::data Value(const QString& text) {
+  return text.isEmpty() ? mustache::data(false) : mustache::data(Utf8(text));
+}
+
 // Escapes for HTML with numeric references only, which every HTML reader knows.
 std::string EscapeHtml(const std::string& text) {
   std::string escaped;
@@ -84,7 +90,7 @@ void AddRows(mustache::data& target, const QString& name, const Dataset& data, c
   mustache::data list{mustache::data::type::list};
   for (const int r : rows) {
     mustache::data row{mustache::data::type::object};
-    for (int c = 0; c < data.columns.size(); ++c) row.set(Utf8(data.columns[c]), Utf8(CellText(data, r, c)));
+    for (int c = 0; c < data.columns.size(); ++c) row.set(Utf8(data.columns[c]), Value(CellText(data, r, c)));
     if (addRelated) addRelated(row, r);
     list.push_back(row);
   }
@@ -161,7 +167,7 @@ RenderedReport ReportProject::Render(const QString& reportName) const {
   const Report& report = *found;
 
   mustache::data context{mustache::data::type::object};
-  for (auto it = params_.cbegin(); it != params_.cend(); ++it) context.set(Utf8(it.key()), Utf8(it.value()));
+  for (auto it = params_.cbegin(); it != params_.cend(); ++it) context.set(Utf8(it.key()), Value(it.value()));
   context.set("ReportName", Utf8(reportName));
   context.set("ReportTitle", Utf8(report.title.isEmpty() ? reportName : report.title));
   context.set("PrintedDate", Utf8(QLocale().toString(Clock::Today(), QLocale::ShortFormat)));
@@ -200,6 +206,14 @@ RenderedReport ReportProject::Render(const QString& reportName) const {
   if (!tmpl.is_valid()) throw broken(tmpl.error_message());
   return {reportName, report.title.isEmpty() ? reportName : report.title, QString::fromStdString(html),
           report.landscape};
+}
+
+bool IsReportProjectFile(const QString& path) {
+  if (!path.endsWith(QLatin1String(".rav"), Qt::CaseInsensitive)) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QXmlStreamReader xml(&file);
+  return xml.readNextStartElement() && xml.name() == kReportProjectRoot;
 }
 
 QByteArray ReportProjectText(const QList<ReportDefinition>& reports) {

@@ -38,7 +38,8 @@ class ReportOutput {
 //     "{name}_totals" (the sum of each money column, as currency text: {{rows_totals.Amount}});
 //   - a related data set under each row of its master (Relate);
 //   - ReportName, ReportTitle and PrintedDate.
-// Values are HTML-escaped unless written {{{triple}}}.
+// Values are HTML-escaped unless written {{{triple}}}. An empty value is false, so that a section
+// {{#Address2}}...{{/Address2}} is left out where the value is empty.
 class ReportProject {
  public:
   // The data set that a report run hands to its report: the rows of the report query.
@@ -89,6 +90,10 @@ class ReportProject {
 
 // The root element and version of our report project files.
 inline const QString kReportProjectRoot = QStringLiteral("TallyvexReportProject");
+
+// Whether Path names a report project of ours: a file ending in ".rav" whose first element
+// is our root element. A file of that ending made by another program is not one.
+bool IsReportProjectFile(const QString& path);
 
 // A project file's text holding the given reports (name, title, template), landscape where
 // they are wide. For the starter projects of the administrator's tool and for tests.

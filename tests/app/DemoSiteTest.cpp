@@ -4,23 +4,28 @@
 #include "efts/EFTSReport.h"
 #include "efts/EFTSSessions.h"
 #include "platform/Clock.h"
+#include "printing/InvoicePrinter.h"
+#include "reports/InvoiceDocument.h"
 #include "reports/ReportProject.h"
+#include "reports/widgets/ReportPreview.h"
 #include "tools/Commands.h"
 
 #include "generation/widgets/EntryFrame.h"
 #include "invoices/InvoiceSearch.h"
 #include "invoices/widgets/InvoiceDetail.h"
 #include "invoices/widgets/SearchInvoices.h"
-#include "printing/InvoicePrinter.h"
 #include "reports/widgets/DataGrid.h"
 #include "support/ModalDialog.h"
 #include "data/Query.h"
 #include "platform/Paths.h"
+#include "support/PdfText.h"
 #include "support/XlsReader.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
 
@@ -34,6 +39,12 @@ class RecordedOutput : public ReportOutput {
 };
 
 using DemoSiteTest = StartupHarness;
+
+// The number of pages a print preview shows.
+int PreviewPages(QPrintPreviewDialog* dialog) {
+  const auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+  return preview ? preview->pageCount() : 0;
+}
 
 int Admin(const QStringList& arguments) {
   QString output;
@@ -74,6 +85,15 @@ TEST_F(DemoSiteTest, PrintingADemoSessionWritesItsInvoicesIntoTheDataFile) {
   TEntryDetail* newest = Find<TEntryDetail>("EntryDetail1");
   ASSERT_TRUE(newest->ListEntry);
   ui.calls.clear();
+  // The demo's document is the built-in invoice document: it opens in the print preview, which
+  // is read and closed here.
+  int previewPages = -1;
+  QString previewTitle;
+  WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+    previewPages = PreviewPages(dialog);
+    previewTitle = dialog->windowTitle();
+    dialog->reject();
+  });
   newest->PrintButton->click();
   EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
 
@@ -109,6 +129,28 @@ TEST_F(DemoSiteTest, PrintingADemoSessionWritesItsInvoicesIntoTheDataFile) {
   }
   EXPECT_EQ(closed, printed);
   EXPECT_EQ(paymentRows, payments.FieldByName(QStringLiteral("N")).AsInteger());
+
+  // One page per invoice in the preview, nothing handed to the desktop, and the same document
+  // as a PDF shows each invoice's total on its page.
+  EXPECT_EQ(previewTitle, QStringLiteral("Borrowing Invoices"));
+  EXPECT_EQ(previewPages, printed.size());
+  for (const auto& call : ui.calls) EXPECT_NE(call.kind, QStringLiteral("OpenDocument")) << call.text.toStdString();
+  const QString pdf = TestHome() + QStringLiteral("/invoices.pdf");
+  PdfOutput output(pdf);
+  InvoiceDocumentPrinter(output).Render(
+      CurrentSession().InitKey(QStringLiteral("PrintDocumentsPath")) + QStringLiteral("BorrowingInvoice.rav"),
+      form->Printer().PrintInvoicesMemData());
+  const QStringList pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), printed.size());
+  for (int i = 0; i < printed.size(); ++i) {
+    Query total(CurrentSession().Connection);
+    total.SQL.Add(QStringLiteral("SELECT TotalAmount FROM InvoiceSessions WHERE InvoiceNumber = %1").arg(printed[i]));
+    total.Open();
+    EXPECT_TRUE(pages[i].contains(QStringLiteral("Invoice number %1").arg(printed[i]))) << pages[i].toStdString();
+    EXPECT_TRUE(pages[i].contains(QStringLiteral("Invoice total %1")
+                                      .arg(total.FieldByName(QStringLiteral("TotalAmount")).AsMoney().ToCurrency())))
+        << pages[i].toStdString();
+  }
 }
 
 // Last month's EFTS file of the demo site: its EFTS libraries' charges with a credit, an
@@ -180,6 +222,11 @@ TEST_F(DemoSiteTest, ADemoInvoiceIsFoundPaidInFullAndPrinted) {
       details->PaymentAmount->setText(details->BalanceDue->text().remove(QLatin1Char('$')).remove(QLatin1Char(',')));
       details->AddPaymentButton->click();
       statuses << details->CurrentStatus->text();
+      // The demo's invoice document opens in the print preview: this invoice on one page.
+      WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+        EXPECT_EQ(PreviewPages(dialog), 1);
+        dialog->reject();
+      });
       details->PrintButton->click();
       const PrintTable& table = form->Printer().PrintInvoicesMemData();
       for (int line = 0; line < table.RowCount(); ++line)

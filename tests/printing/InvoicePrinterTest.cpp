@@ -255,6 +255,33 @@ TEST_F(OpenWordDocsTest, AMissingDocumentListIsReportedAndOpensNothing) {
   EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("Key value not found for BillingMonthlyInvoiceDocDel")});
 }
 
+// A renderer that lays out the documents ending in ".inv" and records what it was handed.
+struct RecordingRenderer : InvoiceDocumentRenderer {
+  bool Renders(const QString& document) const override { return document.endsWith(QLatin1String(".inv")); }
+  void Render(const QString& document, const PrintTable& table) override {
+    documents << document;
+    invoiceNumbers.clear();
+    for (int row = 0; row < table.RowCount(); ++row)
+      invoiceNumbers << table.Value(row, QStringLiteral("InvoiceNumber")).toString();
+  }
+  QStringList documents;
+  QStringList invoiceNumbers;
+};
+
+TEST_F(OpenWordDocsTest, ADocumentTheRendererKnowsGetsThePrintTableAndTheOthersGoToTheDesktop) {
+  db.Exec(QStringLiteral(
+      "UPDATE Customization SET Value = N'letter.odt,invoice.inv' WHERE CustKey = N'BillingMonthlyInvoiceDocDel'"));
+  RecordingRenderer renderer;
+  InvoicePrinter rendering(session, renderer);
+  rendering.FPrintDataPath = printer.FPrintDataPath;
+  rendering.PrintInvoices(Results({{501, QStringLiteral("Invoice Generated")}, {502, QStringLiteral("Paid")}}), {});
+
+  EXPECT_EQ(renderer.documents, QStringList{QStringLiteral("/docs/invoice.inv")});
+  // Marker, item and total row of 501; marker, added item, payment and total row of 502.
+  EXPECT_EQ(renderer.invoiceNumbers, QString("501 501 501 502 502 502 502").split(QLatin1Char(' ')));
+  EXPECT_EQ(Opened(), QStringList{QStringLiteral("/docs/letter.odt")});
+}
+
 TEST(PrintColumnLabelsTest, LabelsAreTenCharacterStemsNumberedOnEightWhenTaken) {
   QStringList names = {
       QStringLiteral("InvoiceNumber"), QStringLiteral("InvoiceNumber_1"), QStringLiteral("InvoiceNumber_2"),

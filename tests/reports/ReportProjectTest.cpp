@@ -81,4 +81,20 @@ TEST(ReportProject, RelatedRowsAppearUnderTheirMasterRowWithTheirOwnTotals) {
                 .arg(Money::FromWhole(3).ToCurrency(), Money::FromWhole(1).ToCurrency()));
 }
 
+TEST(ReportProject, AnEmptyValueLeavesOutItsSectionAndPrintsAsNothing) {
+  TestDatabase db;
+  ReportProject project;
+  project.SetProjectFile(ProjectFile(ReportProjectText(
+      {{QStringLiteral("Lines"), QString(),
+        QStringLiteral("{{#rows}}{{Line}}|{{#Second}}{{Second}};{{/Second}}{{/rows}}{{#Site}}{{Site}}{{/Site}}"
+                       "{{^Empty}}none{{/Empty}}[{{Empty}}]")}})));
+  project.Open();
+  project.SetParam(QStringLiteral("Site"), QStringLiteral("Hill"));
+  project.SetParam(QStringLiteral("Empty"), QString());
+  project.SetDataset(QStringLiteral("rows"), db.Query(QStringLiteral(
+                                                 "SELECT 'a' AS Line, 'b' AS Second UNION ALL SELECT 'c', '' "
+                                                 "UNION ALL SELECT 'd', NULL ORDER BY 1")));
+  EXPECT_EQ(project.Render(QStringLiteral("Lines")).html, QStringLiteral("a|b;c|d|Hillnone[]"));
+}
+
 }  // namespace

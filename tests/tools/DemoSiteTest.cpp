@@ -6,6 +6,7 @@
 #include "logon/Password.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "reports/InvoiceDocument.h"
 #include "support/TestEnvironment.h"
 #include "tools/ToolRun.h"
 
@@ -115,6 +116,22 @@ TEST_F(DemoSiteTest, EverySiteKeyHoldsAWorkingValueForTheSite) {
     EXPECT_TRUE(folder.endsWith(QDir::separator())) << key;
     EXPECT_TRUE(QDir::cleanPath(QDir::fromNativeSeparators(folder)).startsWith(Paths::VarnelRoot() + QLatin1Char('/')))
         << key;
+  }
+}
+
+TEST_F(DemoSiteTest, TheInvoiceDocumentsNameTheBuiltInInvoiceProjects) {
+  const QString folder = Scalar(QStringLiteral("SELECT Value FROM Customization WHERE CustKey = N'PrintDocumentsPath'"));
+  for (const char* type : {"Borrowing", "DocDel", "Lending"}) {
+    const QString list =
+        Scalar(QStringLiteral("SELECT Value FROM Customization WHERE CustKey = N'BillingMonthlyInvoice%1'")
+                   .arg(QLatin1String(type)));
+    for (const QString& piece : list.split(QLatin1Char(','))) {
+      ReportProject project;
+      project.SetProjectFile(folder + piece);
+      ASSERT_TRUE(IsReportProjectFile(project.ProjectFile())) << type << " " << piece.toStdString();
+      project.Open();
+      EXPECT_TRUE(project.ReportNames().contains(kInvoiceReportName)) << type;
+    }
   }
 }
 

@@ -1,8 +1,10 @@
-// The starter report projects of the administrator's tool, on the demo site's catalogue.
+// The starter report projects of the administrator's tool: a catalogue report's (on the demo
+// site's catalogue) and the built-in invoice documents.
 #include "ToolRun.h"
 
 #include "data/DatabaseConnection.h"
 #include "data/SqliteConnection.h"
+#include "reports/InvoiceDocument.h"
 #include "reports/ReportProject.h"
 #include "reports/StarterProject.h"
 #include "support/TestEnvironment.h"
@@ -60,6 +62,20 @@ TEST(ReportProjectCommand, WritesAWorkingStarterProjectPerCatalogueReport) {
   QFile kept(file);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("edited by the site"));
+}
+
+TEST(InvoiceProjectCommand, WritesOneProjectPerProcessTypeAndKeepsAnEditedOne) {
+  const QString folder = InHome(QStringLiteral("docs"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString borrowing = folder + QStringLiteral("/BorrowingInvoice.rav");
+  WriteBytes(borrowing, QByteArray("edited"));
+  ASSERT_EQ(RunTool({QStringLiteral("write-invoice-projects"), folder}), 0);
+  EXPECT_EQ(ReadBytes(borrowing), QByteArray("edited"));
+  for (const char* name : {"DocDelInvoice.rav", "LendingInvoice.rav"})
+    EXPECT_TRUE(IsReportProjectFile(folder + QLatin1Char('/') + QLatin1String(name))) << name;
+  ASSERT_EQ(RunTool({QStringLiteral("write-invoice-projects"), folder, QStringLiteral("--force")}), 0);
+  EXPECT_TRUE(IsReportProjectFile(borrowing));
+  EXPECT_EQ(RunTool({QStringLiteral("write-invoice-projects"), InHome(QStringLiteral("missing"))}), 2);
 }
 
 }  // namespace
