@@ -85,10 +85,11 @@ QString ReadPassword(const ParsedOptions& options, QTextStream& in) {
   const QFileInfo info(file);
   if (!info.isFile()) throw Refused(QStringLiteral("The password file %1 does not exist.").arg(file));
 #ifndef Q_OS_WIN
-  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                          QFileDevice::WriteOther;
+  const QFileDevice::Permissions others =
+      QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
   if (info.permissions() & others)
-    throw Refused(QStringLiteral("The password file %1 may be read by others; allow only its owner (chmod 600).").arg(file));
+    throw Refused(
+        QStringLiteral("The password file %1 may be read by others; allow only its owner (chmod 600).").arg(file));
 #endif
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) throw Refused(QStringLiteral("The password file %1 cannot be read.").arg(file));
@@ -126,16 +127,21 @@ class BatchLogon {
     const QStringList sites = logon.SiteNames();
     QString site = options.Value(QStringLiteral("site"));
     if (site.isEmpty()) {
-      if (shared && sites.size() != 1) throw UsageProblem{QStringLiteral("this database serves several sites: give --site")};
+      if (shared && sites.size() != 1)
+        throw UsageProblem{QStringLiteral("this database serves several sites: give --site")};
       site = sites.value(0);
     } else if (!sites.contains(site)) {
-      throw Refused(QStringLiteral("The site %1 is not one of this database's sites (%2).").arg(site, sites.join(QStringLiteral(", "))));
+      throw Refused(QStringLiteral("The site %1 is not one of this database's sites (%2).")
+                        .arg(site, sites.join(QStringLiteral(", "))));
     }
     if (shared) logon.SwitchSite(site);
     switch (logon.CheckStaff(username, password, site)) {
-      case StaffLogon::Verdict::AccessDenied: throw Refused(QStringLiteral("Access Denied"));
-      case StaffLogon::Verdict::InvalidPassword: throw Refused(QStringLiteral("Invalid Password"));
-      case StaffLogon::Verdict::Accepted: break;
+      case StaffLogon::Verdict::AccessDenied:
+        throw Refused(QStringLiteral("Access Denied"));
+      case StaffLogon::Verdict::InvalidPassword:
+        throw Refused(QStringLiteral("Invalid Password"));
+      case StaffLogon::Verdict::Accepted:
+        break;
     }
 
     SetOperatingMode(*session_);
@@ -164,8 +170,8 @@ class BatchLogon {
 QString IsoDay(const QDate& day) { return day.toString(Qt::ISODate); }
 
 int Generate(const QStringList& args, QTextStream& in, QTextStream& out) {
-  const ParsedOptions options =
-      ParseOptions(args, kLogonValues + QStringList{QStringLiteral("end")}, kLogonFlags + QStringList{QStringLiteral("dry-run")});
+  const ParsedOptions options = ParseOptions(args, kLogonValues + QStringList{QStringLiteral("end")},
+                                             kLogonFlags + QStringList{QStringLiteral("dry-run")});
   if (!options.error.isEmpty()) throw UsageProblem{options.error};
   if (options.positional.size() != 1) throw UsageProblem{QStringLiteral("give exactly one PROCESS-TYPE")};
   const ProcessType type = ProcessTypeNamed(options.positional[0]);
@@ -210,7 +216,8 @@ int Generate(const QStringList& args, QTextStream& in, QTextStream& out) {
   QStringList numbers;
   Money total;
   for (const auto& row : invoices.rows) {
-    numbers.append(Field(invoices.kinds[invoiceColumn], row[invoiceColumn], invoices.columns[invoiceColumn]).AsString());
+    numbers.append(
+        Field(invoices.kinds[invoiceColumn], row[invoiceColumn], invoices.columns[invoiceColumn]).AsString());
     total += Field(invoices.kinds[totalColumn], row[totalColumn], invoices.columns[totalColumn]).AsMoney();
   }
   out << "Generated " << numbers.size() << " invoices (" << numbers.join(QStringLiteral(", ")) << "), total "
@@ -244,8 +251,8 @@ QDate DateOption(const ParsedOptions& options, const QString& name) {
 }
 
 int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
-  const CommandLine line = ParseCommand(
-      args, {QStringLiteral("session"), QStringLiteral("invoice"), QStringLiteral("data-folder")}, {}, 1);
+  const CommandLine line =
+      ParseCommand(args, {QStringLiteral("session"), QStringLiteral("invoice"), QStringLiteral("data-folder")}, {}, 1);
   const ParsedOptions& options = line.options;
   const QStringList invoices = options.All(QStringLiteral("invoice"));
   const bool bySession = !options.Value(QStringLiteral("session")).isEmpty();
@@ -279,12 +286,14 @@ int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
   } else {
     // The invoices as the search window lists them, in the order given.
     Query listed(session.Connection);
-    listed.SQL.Add(QStringLiteral("SELECT InvoiceNumber AS Invoice, Status FROM %1").arg(session.Tables.InvoiceSessionsTable));
+    listed.SQL.Add(
+        QStringLiteral("SELECT InvoiceNumber AS Invoice, Status FROM %1").arg(session.Tables.InvoiceSessionsTable));
     listed.SQL.Add(QStringLiteral(" WHERE InvoiceNumber IN (%1)").arg(numbers.join(QStringLiteral(", "))));
     listed.SQL.Add(QStringLiteral(" AND ProcessType = N'%1'").arg(line.type.Word()));
     listed.Open();
     if (listed.RecordCount() != numbers.size())
-      throw Refused(QStringLiteral("Not every invoice given is a %1 invoice of this site.").arg(line.type.DisplayName()));
+      throw Refused(
+          QStringLiteral("Not every invoice given is a %1 invoice of this site.").arg(line.type.DisplayName()));
     printer.PrintInvoices(listed.Data(), [](int) {});
   }
   out << "Wrote " << printer.DataFileName() << Qt::endl;
@@ -311,22 +320,24 @@ int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
   const QString wanted = line.rest[0];
   QString number;
   for (const ReportListEntry& entry : ReadReportList(session))
-    if (entry.ReportNumber == wanted || entry.ReportName.compare(wanted, Qt::CaseInsensitive) == 0) number = entry.ReportNumber;
-  if (number.isEmpty())
-    throw Refused(QStringLiteral("%1 has no report \"%2\".").arg(line.type.DisplayName(), wanted));
+    if (entry.ReportNumber == wanted || entry.ReportName.compare(wanted, Qt::CaseInsensitive) == 0)
+      number = entry.ReportNumber;
+  if (number.isEmpty()) throw Refused(QStringLiteral("%1 has no report \"%2\".").arg(line.type.DisplayName(), wanted));
 
   Query row(session.Connection);
   OpenCatalogueRow(session, number, row);
   QString statement;
   QString unanswered;
-  const TagsResult tags =
-      ReplaceTags(ReportStatement(row), statement, [&](const QString& name, const QString& defaultValue) -> std::optional<QString> {
-        if (answers.contains(name)) return answers.value(name);
-        if (defaultValue.isEmpty() && unanswered.isEmpty()) unanswered = name;
-        return std::nullopt;  // the default
-      });
-  if (!unanswered.isEmpty()) throw Refused(QStringLiteral("The report asks for %1: give --set %1=VALUE.").arg(unanswered));
-  if (tags == TagsResult::Unclosed) throw Refused(QStringLiteral("The report's statement has a \"<#\" without its \">\"."));
+  const TagsResult tags = ReplaceTags(ReportStatement(row), statement,
+                                      [&](const QString& name, const QString& defaultValue) -> std::optional<QString> {
+                                        if (answers.contains(name)) return answers.value(name);
+                                        if (defaultValue.isEmpty() && unanswered.isEmpty()) unanswered = name;
+                                        return std::nullopt;  // the default
+                                      });
+  if (!unanswered.isEmpty())
+    throw Refused(QStringLiteral("The report asks for %1: give --set %1=VALUE.").arg(unanswered));
+  if (tags == TagsResult::Unclosed)
+    throw Refused(QStringLiteral("The report's statement has a \"<#\" without its \">\"."));
   if (tags == TagsResult::Stopped) throw Refused(QStringLiteral("An empty answer stops the report."));
   Query rows(session.Connection);
   if (!OpenReportRows(statement, rows)) throw Refused(ReportNotAllowedText());
@@ -351,7 +362,8 @@ int Efts(const QStringList& args, QTextStream& in, QTextStream& out, ConsoleUi& 
     if (!begin.isValid()) throw UsageProblem{QStringLiteral("--month takes a month as YYYY-MM")};
   }
   const QDate end = begin.addMonths(1).addDays(-1);
-  if (end >= today) throw Refused(QStringLiteral("The month %1 is not over yet.").arg(begin.toString(QStringLiteral("yyyy-MM"))));
+  if (end >= today)
+    throw Refused(QStringLiteral("The month %1 is not over yet.").arg(begin.toString(QStringLiteral("yyyy-MM"))));
 
   BatchLogon logon(options, in);
   logon.Choose(ProcessType::EFTS());

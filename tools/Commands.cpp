@@ -71,10 +71,11 @@ int InitDb(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int WriteLogon(const QStringList& args, QTextStream& out, QTextStream& err) {
   const QString command = QStringLiteral("write-logon");
-  const ParsedOptions options = ParseOptions(
-      args, {QStringLiteral("data-source"), QStringLiteral("catalog"), QStringLiteral("user"), QStringLiteral("password"),
-             QStringLiteral("timeout"), QStringLiteral("account")},
-      {QStringLiteral("encrypt"), QStringLiteral("force")});
+  const ParsedOptions options =
+      ParseOptions(args,
+                   {QStringLiteral("data-source"), QStringLiteral("catalog"), QStringLiteral("user"),
+                    QStringLiteral("password"), QStringLiteral("timeout"), QStringLiteral("account")},
+                   {QStringLiteral("encrypt"), QStringLiteral("force")});
   if (!options.error.isEmpty()) return UsageError(err, command, options.error);
   if (options.positional.size() != 1) return UsageError(err, command, QStringLiteral("give exactly one FILE"));
   for (const QString& single : {QStringLiteral("data-source"), QStringLiteral("catalog"), QStringLiteral("user"),
@@ -100,7 +101,8 @@ int WriteLogon(const QStringList& args, QTextStream& out, QTextStream& err) {
     // USER:PASSWORD[:DESCRIPTION]; the description may hold further colons.
     const qsizetype first = text.indexOf(QLatin1Char(':'));
     if (first <= 0)
-      return UsageError(err, command, QStringLiteral("--account takes USER:PASSWORD[:DESCRIPTION], not \"%1\"").arg(text));
+      return UsageError(err, command,
+                        QStringLiteral("--account takes USER:PASSWORD[:DESCRIPTION], not \"%1\"").arg(text));
     const qsizetype second = text.indexOf(QLatin1Char(':'), first + 1);
     TLogonAccount account;
     account.Username = text.left(first);
@@ -118,7 +120,8 @@ int WriteLogon(const QStringList& args, QTextStream& out, QTextStream& err) {
 int ShowLogon(const QStringList& args, QTextStream& out, QTextStream& err) {
   const ParsedOptions options = ParseOptions(args, {}, {});
   if (!options.error.isEmpty()) return UsageError(err, QStringLiteral("show-logon"), options.error);
-  if (options.positional.size() != 1) return UsageError(err, QStringLiteral("show-logon"), QStringLiteral("give exactly one FILE"));
+  if (options.positional.size() != 1)
+    return UsageError(err, QStringLiteral("show-logon"), QStringLiteral("give exactly one FILE"));
   out << DecryptSettingsFile(options.positional[0]) << Qt::endl;
   return 0;
 }

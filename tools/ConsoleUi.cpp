@@ -20,7 +20,8 @@ MsgResult ConsoleUi::MessageBox(QWidget*, const QString& text, const QString& ca
     for (const Answered& answer : answers_) {
       if (answer.caption != caption || answer.icon != icon) continue;
       if (answer.given) return MsgResult::Yes;
-      throw AppError(QStringLiteral("%1\nGive %2 to go ahead.").arg(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), answer.option));
+      throw AppError(QStringLiteral("%1\nGive %2 to go ahead.")
+                         .arg(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), answer.option));
     }
     throw Unanswered(caption + QStringLiteral(": ") + text);
   }

@@ -109,7 +109,7 @@ struct Request {
   int addressNumber;
   const char* documentType;
   int citation;  // index into Citations()
-  int pages;  // kNoPageCount: none
+  int pages;     // kNoPageCount: none
   const char* rush;
   const char* shipping;
   const char* maxCost;

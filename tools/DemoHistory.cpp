@@ -17,7 +17,9 @@
 
 namespace {
 
-QDate FirstOfMonth(const QDate& day, int monthsBack) { return QDate(day.year(), day.month(), 1).addMonths(-monthsBack); }
+QDate FirstOfMonth(const QDate& day, int monthsBack) {
+  return QDate(day.year(), day.month(), 1).addMonths(-monthsBack);
+}
 
 const ProcessType kInvoicing[] = {ProcessType::Borrowing(), ProcessType::DocDel(), ProcessType::Lending()};
 
@@ -25,8 +27,9 @@ const ProcessType kInvoicing[] = {ProcessType::Borrowing(), ProcessType::DocDel(
 QStringList SessionInvoices(Session& session, ProcessType type, const QDate& begin) {
   Query q(session.Connection);
   q.SQL.Add(QStringLiteral("SELECT InvoiceNumber FROM %1").arg(session.Tables.InvoiceSessionsTable));
-  q.SQL.Add(QStringLiteral(" WHERE ProcessType = N'%1' AND BeginDate >= %2 AND BeginDate < %3")
-                .arg(type.Word(), session.Connection.QuotedDate(begin), session.Connection.QuotedDate(begin.addDays(1))));
+  q.SQL.Add(
+      QStringLiteral(" WHERE ProcessType = N'%1' AND BeginDate >= %2 AND BeginDate < %3")
+          .arg(type.Word(), session.Connection.QuotedDate(begin), session.Connection.QuotedDate(begin.addDays(1))));
   q.SQL.Add(QStringLiteral(" ORDER BY InvoiceNumber"));
   q.Open();
   QStringList invoices;
@@ -78,8 +81,8 @@ void RecordEFTSFile(Session& session, const QDate& first) {
   const EFTSMonth month = EFTSMonth::Of(first);
   EFTSFile efts(session);
   const EFTSCharges charges = efts.GatherEFTSCharges(month.BeginDate, month.EndDate);
-  efts.AddEFTSSession(session.SessionNVTGC, charges.SiteCount, charges.Total(), static_cast<int>(charges.Records.size()),
-                      month.BeginDate, month.EndDate);
+  efts.AddEFTSSession(session.SessionNVTGC, charges.SiteCount, charges.Total(),
+                      static_cast<int>(charges.Records.size()), month.BeginDate, month.EndDate);
 }
 
 }  // namespace
@@ -131,8 +134,8 @@ void WriteDemoHistory(DatabaseConnection& database, const QDate& today) {
   ledger.AddInvoicePayment(overpaid, BalanceDue(session, overpaid) + Money::FromWhole(5), QStringLiteral("Cheque"),
                            QStringLiteral("1107"), QStringLiteral("Rounded up by the patron"));
   const QString amended = At(borrowingNewer, 2);
-  ledger.AddInvoiceDetail(amended, QStringLiteral("Postage"), Money::FromUnits(45000), QStringLiteral("Sent by courier"),
-                          QString());
+  ledger.AddInvoiceDetail(amended, QStringLiteral("Postage"), Money::FromUnits(45000),
+                          QStringLiteral("Sent by courier"), QString());
   ledger.AddInvoiceDetail(amended, QStringLiteral("Credit"), -Money::FromWhole(2),
                           QStringLiteral("Goodwill credit for a late delivery"), QString());
   ledger.UpdateInvoiceTracking(At(docDelNewer, 0), InvoiceStatus::Cancelled, QString());

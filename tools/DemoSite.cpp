@@ -64,14 +64,17 @@ void Insert(DatabaseConnection& database, const char* table, const Row& row) {
     columns << QString::fromLatin1(column);
     values << value;
   }
-  database.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(QString::fromLatin1(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+  database.Run(
+      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+          .arg(QString::fromLatin1(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
 }
 
 // The print folders of the demo site, with the trailing separator that the documents folder
 // needs: document names are put directly behind it.
 QString DemoPrintDataPath() { return Paths::InVarnelRoot(QStringLiteral("Tallyvex/PrintData")) + QDir::separator(); }
-QString DemoPrintDocumentsPath() { return Paths::InVarnelRoot(QStringLiteral("Tallyvex/Documents")) + QDir::separator(); }
+QString DemoPrintDocumentsPath() {
+  return Paths::InVarnelRoot(QStringLiteral("Tallyvex/Documents")) + QDir::separator();
+}
 
 void CreateFolder(const QString& path) {
   if (!QDir().mkpath(path)) throw AppError(QStringLiteral("Unable to create the folder %1").arg(path));
@@ -104,15 +107,24 @@ void WriteSite(DatabaseConnection& database) {
 void WritePatrons(DatabaseConnection& database) {
   for (const Patron& p : Patrons()) {
     Insert(database, "Users",
-           {{"Username", Text(p.username)},          {"LastName", Text(p.lastName)},
-            {"FirstName", Text(p.firstName)},        {"Organization", Text(p.organization)},
-            {"Status", Text(p.status)},              {"Department", Text(p.department)},
-            {"EMailAddress", Text(p.email)},         {"Phone", Text(p.phone)},
-            {"Address", Text(p.address)},            {"Address2", Text(p.address2)},
-            {"City", Text(p.city)},                  {"State", Text(p.state)},
-            {"Zip", Text(p.zip)},                    {"SAddress", Text(p.sAddress)},
-            {"SAddress2", Text(p.sAddress2)},        {"SCity", Text(p.sCity)},
-            {"SState", Text(p.sState)},              {"SZip", Text(p.sZip)},
+           {{"Username", Text(p.username)},
+            {"LastName", Text(p.lastName)},
+            {"FirstName", Text(p.firstName)},
+            {"Organization", Text(p.organization)},
+            {"Status", Text(p.status)},
+            {"Department", Text(p.department)},
+            {"EMailAddress", Text(p.email)},
+            {"Phone", Text(p.phone)},
+            {"Address", Text(p.address)},
+            {"Address2", Text(p.address2)},
+            {"City", Text(p.city)},
+            {"State", Text(p.state)},
+            {"Zip", Text(p.zip)},
+            {"SAddress", Text(p.sAddress)},
+            {"SAddress2", Text(p.sAddress2)},
+            {"SCity", Text(p.sCity)},
+            {"SState", Text(p.sState)},
+            {"SZip", Text(p.sZip)},
             {"ArticleBillingCategory", Text(p.articleCategory)},
             {"LoanBillingCategory", Text(p.loanCategory)}});
   }
@@ -190,14 +202,16 @@ QMap<int, Money> ChargeTotals() {
   QSet<int> charged;
   auto charge = [&](int request, const char* what, const char* amount) {
     if (!totals.contains(request))
-      throw AppError(QStringLiteral("Demo charge \"%1\" belongs to no request (%2)").arg(QString::fromUtf8(what)).arg(request));
+      throw AppError(
+          QStringLiteral("Demo charge \"%1\" belongs to no request (%2)").arg(QString::fromUtf8(what)).arg(request));
     totals[request] += ParseAmount(amount);
     charged.insert(request);
   };
   for (const ChargeLine& line : ChargeLines()) charge(line.request, line.name, line.amount);
   for (const UndetailedCharge& undetailed : UndetailedCharges()) {
     if (charged.contains(undetailed.request))
-      throw AppError(QStringLiteral("Demo request %1 has charge lines and a total without lines").arg(undetailed.request));
+      throw AppError(
+          QStringLiteral("Demo request %1 has charge lines and a total without lines").arg(undetailed.request));
     charge(undetailed.request, "total without lines", undetailed.amount);
   }
   for (const Request& r : Requests())

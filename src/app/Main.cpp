@@ -122,7 +122,8 @@ QWidget* TMainForm::BuildHeader() {
   connect(SearchButton, &QPushButton::clicked, this, [this] { RunCommand([this] { SearchButtonClick(); }); });
   PrinterSetupButton = new QPushButton(QStringLiteral("Printer Setup"));
   PrinterSetupButton->setObjectName(QStringLiteral("PrinterSetupButton"));
-  connect(PrinterSetupButton, &QPushButton::clicked, this, [this] { RunCommand([this] { PrinterSetupButtonClick(); }); });
+  connect(PrinterSetupButton, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { PrinterSetupButtonClick(); }); });
 
   auto* row = new QHBoxLayout(controls);
   row->setContentsMargins(10, 4, 10, 4);
@@ -345,7 +346,8 @@ void TMainForm::FormShow() {
   try {
     VarnelDM->VarnelConnection.Open();
   } catch (const AppError& error) {
-    StartupFailure(QStringLiteral("Unable to connect to database:\r\n\r\n") + error.Message(), QStringLiteral("Tallyvex"));
+    StartupFailure(QStringLiteral("Unable to connect to database:\r\n\r\n") + error.Message(),
+                   QStringLiteral("Tallyvex"));
     return;
   }
 
@@ -518,8 +520,7 @@ void TMainForm::dxSideBar1ChangeSelectedItem(QToolButton* item) {
   // Likewise while a process-type switch is still loading its pages.
   if (session.IsGeneratingInvoices || session.IsDeletingInvoices || FChangingProcessType) {
     const QSignalBlocker quiet(FProcessTypeLinks);
-    if (QToolButton* current = SideBarItem(session.CurrentProcessType))
-      current->setChecked(true);
+    if (QToolButton* current = SideBarItem(session.CurrentProcessType)) current->setChecked(true);
     return;
   }
   if (session.CurrentProcessType != ProcessTypeOf(item)) ChangeProcessType(ProcessTypeOf(item));

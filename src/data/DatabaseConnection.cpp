@@ -22,7 +22,11 @@ QMap<QString, QString> ParseConnectionString(const QString& text) {
       const QChar quote = text[i++];
       while (i < n) {
         if (text[i] == quote) {
-          if (i + 1 < n && text[i + 1] == quote) { value += quote; i += 2; continue; }
+          if (i + 1 < n && text[i + 1] == quote) {
+            value += quote;
+            i += 2;
+            continue;
+          }
           ++i;
           break;
         }
@@ -69,7 +73,9 @@ void DatabaseConnection::Open() {
     bool ok = false;
     const int timeout = values.value(QStringLiteral("connect timeout")).toInt(&ok);
     settings.loginTimeoutSeconds = ok ? timeout : 30;
-    settings.encrypt = values.value(QStringLiteral("use encryption for data")).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    settings.encrypt =
+        values.value(QStringLiteral("use encryption for data")).compare(QLatin1String("True"), Qt::CaseInsensitive) ==
+        0;
     settings.extra = qEnvironmentVariable("TALLYVEX_ODBC_OPTIONS");
     Adopt(std::make_unique<OdbcConnection>(settings));
   }
@@ -113,9 +119,7 @@ void DatabaseConnection::Close() {
   ++session_;
 }
 
-Dialect DatabaseConnection::GetDialect() const {
-  return backend_ ? backend_->GetDialect() : Dialect::SqlServer;
-}
+Dialect DatabaseConnection::GetDialect() const { return backend_ ? backend_->GetDialect() : Dialect::SqlServer; }
 
 BatchResult DatabaseConnection::Run(const QString& batch) {
   if (!backend_) throw DatabaseError(QStringLiteral("The database connection is not open"));

@@ -39,15 +39,15 @@ QString LongTimeFormat(const QLocale& locale) {
 }
 }  // namespace
 
-FieldKind Field::StoredKind() const {
-  return value_.typeId() == QMetaType::QString ? FieldKind::Text : kind_;
-}
+FieldKind Field::StoredKind() const { return value_.typeId() == QMetaType::QString ? FieldKind::Text : kind_; }
 
 QString Field::AsString() const {
   if (IsNull()) return {};
   switch (StoredKind()) {
-    case FieldKind::Money: return value_.value<Money>().ToSqlText();
-    case FieldKind::Float: return QString::number(value_.toDouble(), 'g', 15);
+    case FieldKind::Money:
+      return value_.value<Money>().ToSqlText();
+    case FieldKind::Float:
+      return QString::number(value_.toDouble(), 'g', 15);
     case FieldKind::DateTime: {
       const QDateTime moment = value_.toDateTime();
       const QLocale locale;
@@ -55,17 +55,22 @@ QString Field::AsString() const {
       return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
              locale.toString(moment.time(), LongTimeFormat(locale));
     }
-    default: return value_.toString();
+    default:
+      return value_.toString();
   }
 }
 
 qint64 Field::AsInteger() const {
   if (IsNull()) return 0;
   switch (StoredKind()) {
-    case FieldKind::Integer: return value_.toLongLong();
-    case FieldKind::Float: return static_cast<qint64>(std::llround(value_.toDouble()));
-    case FieldKind::Money: return value_.value<Money>().Units() / Money::kScale;
-    default: break;
+    case FieldKind::Integer:
+      return value_.toLongLong();
+    case FieldKind::Float:
+      return static_cast<qint64>(std::llround(value_.toDouble()));
+    case FieldKind::Money:
+      return value_.value<Money>().Units() / Money::kScale;
+    default:
+      break;
   }
   bool ok = false;
   const qint64 number = value_.toString().trimmed().toLongLong(&ok);
@@ -82,21 +87,25 @@ double Field::AsFloat() const {
   bool ok = false;
   const double number = value_.toString().trimmed().toDouble(&ok);
   if (!ok)
-    throw AppError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(value_.toString(), name_));
+    throw AppError(
+        QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(value_.toString(), name_));
   return number;
 }
 
 Money Field::AsMoney() const {
   if (IsNull()) return Money();
   switch (StoredKind()) {
-    case FieldKind::Money: return value_.value<Money>();
-    case FieldKind::Integer: return Money::FromWhole(value_.toLongLong());
+    case FieldKind::Money:
+      return value_.value<Money>();
+    case FieldKind::Integer:
+      return Money::FromWhole(value_.toLongLong());
     case FieldKind::Float: {
       // Through the shortest decimal text, so that 0.1 stored as a double reads as 0.1.
       if (auto money = Money::Parse(QString::number(value_.toDouble(), 'g', 15))) return *money;
       return Money::FromDouble(value_.toDouble());
     }
-    default: break;
+    default:
+      break;
   }
   if (auto money = Money::Parse(value_.toString())) return *money;
   // SQL Server stores an empty text written into a money column as 0.

@@ -33,8 +33,7 @@ Q_DECLARE_METATYPE(Money)
 // text, 0 or no date.
 class Field {
  public:
-  Field(FieldKind kind, QVariant value, QString name)
-      : kind_(kind), value_(std::move(value)), name_(std::move(name)) {}
+  Field(FieldKind kind, QVariant value, QString name) : kind_(kind), value_(std::move(value)), name_(std::move(name)) {}
 
   bool IsNull() const { return value_.isNull(); }
   FieldKind Kind() const { return kind_; }

@@ -27,7 +27,8 @@ void RemoveJournalsOf(const QString& path) {
 
 QString EmbeddedSchemaText() {
   QFile file(QStringLiteral(":/db/schema.sql"));
-  if (!file.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("The database schema is missing from the program"));
+  if (!file.open(QIODevice::ReadOnly))
+    throw AppError(QStringLiteral("The database schema is missing from the program"));
   return QString::fromUtf8(file.readAll());
 }
 

@@ -72,8 +72,8 @@ std::int64_t ToHundredthsHalfEven(std::int64_t units) {
 QString DigitsWithPoint(std::int64_t hundredths, QChar point) {
   const bool negative = hundredths < 0;
   const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(hundredths) : std::uint64_t(hundredths);
-  QString text = QString::number(magnitude / 100) + point +
-                 QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+  QString text =
+      QString::number(magnitude / 100) + point + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
   return negative ? QLatin1Char('-') + text : text;
 }
 }  // namespace
@@ -115,9 +115,7 @@ Money Money::ParseChecked(const QString& text, const QString& what) {
   return *amount;
 }
 
-Money Money::FromDouble(double value) {
-  return Money(static_cast<std::int64_t>(std::llround(value * kScale)));
-}
+Money Money::FromDouble(double value) { return Money(static_cast<std::int64_t>(std::llround(value * kScale))); }
 
 std::optional<Money> Money::Parse(QStringView text) {
   text = text.trimmed();
@@ -136,14 +134,17 @@ std::optional<Money> Money::Parse(QStringView text) {
   }
   std::int64_t fraction = 0;
   int fractionDigits = 0;
-  int beyond = -1;      // the fifth decimal digit, for rounding
+  int beyond = -1;          // the fifth decimal digit, for rounding
   bool beyondRest = false;  // any non-zero digit after the fifth
   if (i < text.size() && text[i] == QLatin1Char('.')) {
     for (++i; i < text.size() && text[i].isDigit(); ++i, ++fractionDigits) {
       const int digit = text[i].digitValue();
-      if (fractionDigits < 4) fraction = fraction * 10 + digit;
-      else if (fractionDigits == 4) beyond = digit;
-      else if (digit != 0) beyondRest = true;
+      if (fractionDigits < 4)
+        fraction = fraction * 10 + digit;
+      else if (fractionDigits == 4)
+        beyond = digit;
+      else if (digit != 0)
+        beyondRest = true;
     }
   }
   if (i != text.size() || wholeDigits + fractionDigits == 0) return std::nullopt;

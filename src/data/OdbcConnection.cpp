@@ -33,8 +33,8 @@ void Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle) {
 }
 
 QString Braced(const QString& value) {
-  if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
-      !value.contains(QLatin1Char('}')) && value.trimmed() == value)
+  if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}')) &&
+      value.trimmed() == value)
     return value;
   QString escaped = value;
   escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
@@ -48,20 +48,25 @@ FieldKind KindFromOdbc(SQLSMALLINT type, const QString& typeName) {
   if (name == QLatin1String("money") || name == QLatin1String("smallmoney")) return FieldKind::Money;
   switch (type) {
     case SQL_DECIMAL:
-    case SQL_NUMERIC: return FieldKind::Money;
+    case SQL_NUMERIC:
+      return FieldKind::Money;
     case SQL_INTEGER:
     case SQL_SMALLINT:
     case SQL_TINYINT:
     case SQL_BIGINT:
-    case SQL_BIT: return FieldKind::Integer;
+    case SQL_BIT:
+      return FieldKind::Integer;
     case SQL_REAL:
     case SQL_FLOAT:
-    case SQL_DOUBLE: return FieldKind::Float;
+    case SQL_DOUBLE:
+      return FieldKind::Float;
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIMESTAMP:
     case SQL_DATE:
-    case SQL_TIMESTAMP: return FieldKind::DateTime;
-    default: break;
+    case SQL_TIMESTAMP:
+      return FieldKind::DateTime;
+    default:
+      break;
   }
   // A driver that hands on the declared type (SQLite's) tells money and dates by name.
   bool known = false;
@@ -88,7 +93,8 @@ QVariant Convert(const QString& text, FieldKind kind) {
       const QDateTime moment = ParseDatabaseDateTime(text);
       return moment.isValid() ? QVariant(moment) : QVariant(text);
     }
-    case FieldKind::Text: break;
+    case FieldKind::Text:
+      break;
   }
   return text;
 }
@@ -134,9 +140,9 @@ OdbcConnection::OdbcConnection(const Settings& settings) {
   SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(settings.loginTimeoutSeconds)), 0);
   const std::u16string connectionString = Utf16(ConnectionStringFor(settings));
-  const SQLRETURN rc = SQLDriverConnectW(
-      dbc, nullptr, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(connectionString.c_str())),
-      SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  const SQLRETURN rc =
+      SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(connectionString.c_str())),
+                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     const QString message = Diagnostics(SQL_HANDLE_DBC, dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -147,7 +153,8 @@ OdbcConnection::OdbcConnection(const Settings& settings) {
   SQLWCHAR name[128] = {};
   SQLSMALLINT length = 0;
   if (SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &length)) &&
-      QString::fromUtf16(reinterpret_cast<const char16_t*>(name)).contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+      QString::fromUtf16(reinterpret_cast<const char16_t*>(name))
+          .contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
     dialect_ = Dialect::Sqlite;
 }
 
@@ -166,7 +173,8 @@ BatchResult OdbcConnection::Run(const QString& batch) {
     RunOne(batch, haveData, result);
   } else {
     // SQLite's driver runs one statement per call.
-    for (const QString& statement : SplitStatements(TranslateToSqlite(batch, SqliteTarget::PlainSqlite))) RunOne(statement, haveData, result);
+    for (const QString& statement : SplitStatements(TranslateToSqlite(batch, SqliteTarget::PlainSqlite)))
+      RunOne(statement, haveData, result);
   }
   return result;
 }
@@ -247,8 +255,8 @@ BatchResult OdbcConnection::RunOne(const QString& statementText, bool& haveData,
         SQLWCHAR name[256] = {};
         SQLSMALLINT nameLength = 0, type = 0, decimals = 0, nullable = 0;
         SQLULEN size = 0;
-        Check(SQLDescribeColW(statement, c, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &type,
-                              &size, &decimals, &nullable),
+        Check(SQLDescribeColW(statement, c, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &type, &size,
+                              &decimals, &nullable),
               SQL_HANDLE_STMT, statement);
         SQLWCHAR typeName[128] = {};
         SQLSMALLINT typeNameLength = 0;

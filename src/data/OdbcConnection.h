@@ -8,14 +8,14 @@
 class OdbcConnection : public Connection {
  public:
   struct Settings {
-    QString driver;       // as registered with the driver manager, e.g. "FreeTDS"
+    QString driver;  // as registered with the driver manager, e.g. "FreeTDS"
     QString server;
     QString database;
     QString user;
     QString password;
     int loginTimeoutSeconds = 30;
     bool encrypt = false;
-    QString extra;        // further "KEY=value;" pairs for the driver
+    QString extra;  // further "KEY=value;" pairs for the driver
   };
 
   // Connects; throws a DatabaseError with the driver's message when it cannot.

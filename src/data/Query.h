@@ -38,7 +38,9 @@ class Query {
 
   bool Eof() const { return row_ >= data_.RowCount(); }
   void First() { row_ = 0; }
-  void Next() { if (!Eof()) ++row_; }
+  void Next() {
+    if (!Eof()) ++row_;
+  }
   int RecordCount() const { return data_.RowCount(); }
   int RecNo() const { return row_; }
   qint64 RowsAffected() const { return rowsAffected_; }

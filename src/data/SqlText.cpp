@@ -13,8 +13,10 @@ QString StripCRLF(const QString& s) {
   QString result;
   result.reserve(s.size());
   for (QChar c : s) {
-    if (c == QLatin1Char('\r')) result += QLatin1Char(' ');
-    else if (c != QLatin1Char('\n')) result += c;
+    if (c == QLatin1Char('\r'))
+      result += QLatin1Char(' ');
+    else if (c != QLatin1Char('\n'))
+      result += c;
   }
   return result;
 }

@@ -93,11 +93,23 @@ qsizetype NextSignificant(const QList<Token>& tokens, qsizetype i) {
 }
 
 bool IsSessionOption(const Token& t) {
-  static const char* const options[] = {
-      "QUOTED_IDENTIFIER", "IMPLICIT_TRANSACTIONS", "ANSI_PADDING", "ANSI_NULLS", "ANSI_WARNINGS",
-      "ANSI_NULL_DFLT_ON", "CONCAT_NULL_YIELDS_NULL", "ARITHABORT", "NUMERIC_ROUNDABORT",
-      "NOCOUNT", "XACT_ABORT", "DATEFORMAT", "DATEFIRST", "LANGUAGE", "LOCK_TIMEOUT",
-      "DEADLOCK_PRIORITY", "TRANSACTION"};
+  static const char* const options[] = {"QUOTED_IDENTIFIER",
+                                        "IMPLICIT_TRANSACTIONS",
+                                        "ANSI_PADDING",
+                                        "ANSI_NULLS",
+                                        "ANSI_WARNINGS",
+                                        "ANSI_NULL_DFLT_ON",
+                                        "CONCAT_NULL_YIELDS_NULL",
+                                        "ARITHABORT",
+                                        "NUMERIC_ROUNDABORT",
+                                        "NOCOUNT",
+                                        "XACT_ABORT",
+                                        "DATEFORMAT",
+                                        "DATEFIRST",
+                                        "LANGUAGE",
+                                        "LOCK_TIMEOUT",
+                                        "DEADLOCK_PRIORITY",
+                                        "TRANSACTION"};
   for (const char* option : options)
     if (t.Is(option)) return true;
   return false;
@@ -106,8 +118,8 @@ bool IsSessionOption(const Token& t) {
 // Whether a rule of the translation may apply: a literal with the N prefix, or a word that a
 // rule begins with. A statement with neither needs no rewriting and is passed through.
 bool MayNeedRewrite(const QList<Token>& tokens) {
-  static const char* const ruleWords[] = {"SET",      "BEGIN",    "COMMIT",  "ROLLBACK", "GETDATE", "ISNULL",
-                                          "LEN",      "DATEPART", "DATENAME", "CONVERT", "INFORMATION_SCHEMA"};
+  static const char* const ruleWords[] = {"SET", "BEGIN",    "COMMIT",   "ROLLBACK", "GETDATE",           "ISNULL",
+                                          "LEN", "DATEPART", "DATENAME", "CONVERT",  "INFORMATION_SCHEMA"};
   for (const Token& t : tokens) {
     if (t.type == TokenType::String && t.text[0] != u'\'') return true;
     if (t.type != TokenType::Word) continue;
@@ -137,8 +149,8 @@ std::optional<DatePartForm> DatePartFormFor(QStringView function, QStringView pa
   const bool name = function.compare(QLatin1String("DATENAME"), Qt::CaseInsensitive) == 0;
   if (is({"month", "mm", "m"}) && name) {
     QString cases;
-    const char* const months[] = {"January", "February", "March", "April", "May", "June", "July",
-                                  "August", "September", "October", "November", "December"};
+    const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
     for (int m = 0; m < 12; ++m)
       cases += QStringLiteral(" WHEN '%1' THEN '%2'").arg(m + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(months[m]));
     return DatePartForm{QStringLiteral("(CASE strftime('%m'"), QStringLiteral(")") + cases + QStringLiteral(" END)")};
@@ -150,20 +162,28 @@ std::optional<DatePartForm> DatePartFormFor(QStringView function, QStringView pa
     return DatePartForm{QStringLiteral("(CASE strftime('%w'"), QStringLiteral(")") + cases + QStringLiteral(" END)")};
   }
   QString format;
-  if (is({"year", "yy", "yyyy"})) format = QStringLiteral("%Y");
-  else if (is({"month", "mm", "m"})) format = QStringLiteral("%m");
-  else if (is({"day", "dd", "d"})) format = QStringLiteral("%d");
-  else if (is({"dayofyear", "dy", "y"})) format = QStringLiteral("%j");
-  else if (is({"hour", "hh"})) format = QStringLiteral("%H");
-  else if (is({"minute", "mi", "n"})) format = QStringLiteral("%M");
-  else if (is({"second", "ss", "s"})) format = QStringLiteral("%S");
+  if (is({"year", "yy", "yyyy"}))
+    format = QStringLiteral("%Y");
+  else if (is({"month", "mm", "m"}))
+    format = QStringLiteral("%m");
+  else if (is({"day", "dd", "d"}))
+    format = QStringLiteral("%d");
+  else if (is({"dayofyear", "dy", "y"}))
+    format = QStringLiteral("%j");
+  else if (is({"hour", "hh"}))
+    format = QStringLiteral("%H");
+  else if (is({"minute", "mi", "n"}))
+    format = QStringLiteral("%M");
+  else if (is({"second", "ss", "s"}))
+    format = QStringLiteral("%S");
   if (!format.isEmpty()) {
     // DATENAME of a numeric part is the number as text.
     const QString type = name ? QStringLiteral("TEXT") : QStringLiteral("INTEGER");
     return DatePartForm{QStringLiteral("CAST(CAST(strftime('%1'").arg(format),
                         QStringLiteral(") AS INTEGER) AS %1)").arg(type)};
   }
-  if (is({"weekday", "dw"})) return DatePartForm{QStringLiteral("(CAST(strftime('%w'"), QStringLiteral(") AS INTEGER) + 1)")};
+  if (is({"weekday", "dw"}))
+    return DatePartForm{QStringLiteral("(CAST(strftime('%w'"), QStringLiteral(") AS INTEGER) + 1)")};
   if (is({"quarter", "qq", "q"}))
     return DatePartForm{QStringLiteral("((CAST(strftime('%m'"), QStringLiteral(") AS INTEGER) + 2) / 3)")};
   return std::nullopt;
@@ -176,8 +196,8 @@ QString TranslateToSqlite(const QString& statement, SqliteTarget target) {
   if (!MayNeedRewrite(tokens)) return statement;
   QString out;
   out.reserve(statement.size() + 32);
-  bool statementStart = true;  // no significant token yet in this statement
-  int depth = 0;               // parentheses open
+  bool statementStart = true;          // no significant token yet in this statement
+  int depth = 0;                       // parentheses open
   QList<QPair<int, QString>> closers;  // text to write after the parenthesis closing that depth
   for (qsizetype i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
@@ -195,8 +215,10 @@ QString TranslateToSqlite(const QString& statement, SqliteTarget target) {
       ++depth;
       out += t.text;
     } else if (t.IsPunct(QLatin1Char(')'))) {
-      if (!closers.isEmpty() && closers.last().first == depth) out += closers.takeLast().second;
-      else out += t.text;
+      if (!closers.isEmpty() && closers.last().first == depth)
+        out += closers.takeLast().second;
+      else
+        out += t.text;
       --depth;
     } else if (t.type == TokenType::String) {
       out += t.text[0] == QLatin1Char('\'') ? t.text : t.text.mid(1);

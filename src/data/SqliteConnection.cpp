@@ -32,7 +32,8 @@ void ExactSumStep(sqlite3_context* context, int, sqlite3_value** args) {
   if (!sum) return sqlite3_result_error_nomem(context);
   sqlite3_value* value = args[0];
   switch (sqlite3_value_numeric_type(value)) {
-    case SQLITE_NULL: return;
+    case SQLITE_NULL:
+      return;
     case SQLITE_INTEGER:
       sum->units += sqlite3_value_int64(value) * Money::kScale;
       break;
@@ -93,7 +94,8 @@ QVariant ReadValue(sqlite3_stmt* statement, int column, FieldKind kind) {
       if (moment.isValid()) return moment;
       return text();
     }
-    case FieldKind::Text: break;
+    case FieldKind::Text:
+      break;
   }
   return text();
 }
@@ -108,7 +110,8 @@ FieldKind KindFromDeclaredType(const QString& declared, bool* known) {
     return FieldKind::Money;
   if (type.contains(QLatin1String("INT"))) return FieldKind::Integer;
   if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME"))) return FieldKind::DateTime;
-  if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
+  if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+      type.contains(QLatin1String("DOUB")))
     return FieldKind::Float;
   return FieldKind::Text;
 }
@@ -252,8 +255,7 @@ sqlite3_stmt* SqliteConnection::Prepare(const char*& tail, const char* end) {
   return statement;  // null when only blanks or comments were left
 }
 
-void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult& result,
-                            const QByteArray& cacheKey) {
+void SqliteConnection::Step(sqlite3_stmt* statement, bool& haveData, BatchResult& result, const QByteArray& cacheKey) {
   // The result's columns are read after the first step: a reused statement whose tables
   // have changed is prepared again by that step, and "*" then names the columns of today.
   int rc = sqlite3_step(statement);

@@ -7,14 +7,15 @@
 namespace {
 void TakeApplicationLock(DatabaseConnection& connection, const QString& resource) {
   if (resource.isEmpty() || connection.GetDialect() != Dialect::SqlServer) return;
-  const BatchResult result = connection.Run(
-      QStringLiteral("DECLARE @Result int;\r\n"
-                     "EXEC @Result = sp_getapplock @Resource = N'%1', @LockMode = 'Exclusive', "
-                     "@LockOwner = 'Transaction', @LockTimeout = 30000;\r\n"
-                     "SELECT @Result AS LockResult")
-          .arg(FixSingleQuotes(resource)));
+  const BatchResult result =
+      connection.Run(QStringLiteral("DECLARE @Result int;\r\n"
+                                    "EXEC @Result = sp_getapplock @Resource = N'%1', @LockMode = 'Exclusive', "
+                                    "@LockOwner = 'Transaction', @LockTimeout = 30000;\r\n"
+                                    "SELECT @Result AS LockResult")
+                         .arg(FixSingleQuotes(resource)));
   if (result.data.rows.isEmpty() || result.data.rows[0][0].toInt() < 0)
-    throw DatabaseError(QStringLiteral("Another workstation is changing the same data (%1); please try again.").arg(resource));
+    throw DatabaseError(
+        QStringLiteral("Another workstation is changing the same data (%1); please try again.").arg(resource));
 }
 
 QString BeginText(Dialect dialect) {
@@ -24,7 +25,8 @@ QString CommitText(Dialect dialect) {
   return dialect == Dialect::Sqlite ? QStringLiteral("COMMIT") : QStringLiteral("COMMIT TRANSACTION");
 }
 QString RollbackText(Dialect dialect) {
-  return dialect == Dialect::Sqlite ? QStringLiteral("ROLLBACK") : QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+  return dialect == Dialect::Sqlite ? QStringLiteral("ROLLBACK")
+                                    : QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
 }
 }  // namespace
 
@@ -69,7 +71,8 @@ void Transaction::Commit() {
   if (finished_) return;
   if (session_ != connection_.session_) {
     finished_ = true;
-    throw AppError(QStringLiteral("The database connection was closed before the changes were committed; none of them were saved"));
+    throw AppError(QStringLiteral(
+        "The database connection was closed before the changes were committed; none of them were saved"));
   }
   if (outermost_ && connection_.transactionDoomed_) {
     Abandon();

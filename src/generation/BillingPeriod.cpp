@@ -91,8 +91,9 @@ TCurrentEntry BillingPeriod::GetPendingInvoices(const QDate& begin, const QDate&
     q.SQL.Add(QStringLiteral("FROM"));
     q.SQL.Add(QStringLiteral(" Transactions t "));
     q.SQL.Add(QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber) "));
-    q.SQL.Add(QStringLiteral(" INNER JOIN LenderAddresses l ON (t.LendingLibrary = l.LenderString and "
-                             "t.LenderAddressNumber = l.AddressNumber) "));
+    q.SQL.Add(
+        QStringLiteral(" INNER JOIN LenderAddresses l ON (t.LendingLibrary = l.LenderString and "
+                       "t.LenderAddressNumber = l.AddressNumber) "));
     q.SQL.Add(QStringLiteral("WHERE"));
     q.SQL.Add(QStringLiteral(" t.ProcessType = N'Lending'"));
     q.SQL.Add(QStringLiteral(" AND b.BillingDate >= %1").arg(Day(session_, begin)));
@@ -110,8 +111,9 @@ TCurrentEntry BillingPeriod::GetPendingInvoices(const QDate& begin, const QDate&
     q.SQL.Add(QStringLiteral("FROM"));
     q.SQL.Add(QStringLiteral(" Transactions t "));
     q.SQL.Add(QStringLiteral(" INNER JOIN Users u ON t.Username = u.Username "));
-    q.SQL.Add(QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber AND "
-                             "t.InternalAcctNo = b.InternalNo) "));
+    q.SQL.Add(
+        QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber AND "
+                       "t.InternalAcctNo = b.InternalNo) "));
     q.SQL.Add(QStringLiteral("WHERE"));
     q.SQL.Add(QStringLiteral(" t.ProcessType = N'%1'").arg(session_.CurrentProcessType.Word()));
     q.SQL.Add(QStringLiteral(" AND b.BillingDate >= %1").arg(Day(session_, begin)));

@@ -13,9 +13,9 @@ class Session;
 struct TCurrentEntry {
   QDate BeginDate;
   QDate EndDate;
-  int InvoicesPending = 0;             // customer groups with charges in the period
-  Money InvoicesPendingBalanceDue;     // sum of the period's charges
-  int InvoicesPendingSites = 0;        // always 0
+  int InvoicesPending = 0;          // customer groups with charges in the period
+  Money InvoicesPendingBalanceDue;  // sum of the period's charges
+  int InvoicesPendingSites = 0;     // always 0
 };
 
 // A period of whole days, both ends included.

@@ -161,13 +161,15 @@ void GenerationRun::BuildSelection(Query& q, const QDate& BeginDate, const QDate
   q.SQL.Clear();
   if (GenerationSql::IsLending(session_)) {
     q.SQL.Add(QStringLiteral("SELECT DISTINCT"));
-    q.SQL.Add(QStringLiteral(" l.LibraryName, t.LendingLibrary, t.LenderAddressNumber, t.TransactionNumber, "
-                             "t.ILLNumber, isnull(b.Amount,0) as Amount "));
+    q.SQL.Add(
+        QStringLiteral(" l.LibraryName, t.LendingLibrary, t.LenderAddressNumber, t.TransactionNumber, "
+                       "t.ILLNumber, isnull(b.Amount,0) as Amount "));
     q.SQL.Add(QStringLiteral("FROM"));
     q.SQL.Add(QStringLiteral(" Transactions t"));
     q.SQL.Add(QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber)"));
-    q.SQL.Add(QStringLiteral(" INNER JOIN LenderAddresses l ON (t.LendingLibrary = l.LenderString and "
-                             "t.LenderAddressNumber = l.AddressNumber) "));
+    q.SQL.Add(
+        QStringLiteral(" INNER JOIN LenderAddresses l ON (t.LendingLibrary = l.LenderString and "
+                       "t.LenderAddressNumber = l.AddressNumber) "));
     q.SQL.Add(QStringLiteral("WHERE"));
     q.SQL.Add(QStringLiteral(" t.ProcessType = N'Lending'"));
     q.SQL.Add(QStringLiteral(" AND b.BillingDate >= %1").arg(Day(session_, BeginDate)));
@@ -184,12 +186,14 @@ void GenerationRun::BuildSelection(Query& q, const QDate& BeginDate, const QDate
     q.SQL.Add(QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber, t.TransactionNumber"));
   } else {
     q.SQL.Add(QStringLiteral("SELECT DISTINCT"));
-    q.SQL.Add(QStringLiteral(" u.LastName, u.FirstName, t.Username, t.TransactionNumber, t.ILLNumber, "
-                             "t.InternalAcctNo, b.Amount "));
+    q.SQL.Add(
+        QStringLiteral(" u.LastName, u.FirstName, t.Username, t.TransactionNumber, t.ILLNumber, "
+                       "t.InternalAcctNo, b.Amount "));
     q.SQL.Add(QStringLiteral("FROM"));
     q.SQL.Add(QStringLiteral(" Transactions t"));
-    q.SQL.Add(QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber and "
-                             "t.InternalAcctNo = b.InternalNo)"));
+    q.SQL.Add(
+        QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber and "
+                       "t.InternalAcctNo = b.InternalNo)"));
     q.SQL.Add(QStringLiteral(" INNER JOIN Users u ON t.Username = u.Username "));
     q.SQL.Add(QStringLiteral("WHERE"));
     q.SQL.Add(QStringLiteral(" t.ProcessType = N'%1'").arg(session_.CurrentProcessType.Word()));
@@ -210,7 +214,7 @@ void GenerationRun::WriteInvoices(Query& selection, const QDate& BeginDate, cons
   PeriodRequests requests(session_, BeginDate, EndDate);
   Customer open;
   std::optional<InvoiceHeader> header;  // the invoice open at this row
-  int nextInvoiceNumber = 0;  // taken once, under the numbering lock that the run holds
+  int nextInvoiceNumber = 0;            // taken once, under the numbering lock that the run holds
   int rowsDone = 0;
   auto closeOpenInvoice = [&] {
     header->CustomerName = open.Name;
@@ -334,8 +338,7 @@ QString GenerationRun::PrintTemplate() {
   return session_.InitKey(QStringLiteral("BillingItemPrintDetails") + session_.CurrentProcessType.KeyName());
 }
 
-QString GenerationRun::DescribeItem(const QString& templateText,
-                                    const std::function<Field(const QString&)>& column) {
+QString GenerationRun::DescribeItem(const QString& templateText, const std::function<Field(const QString&)>& column) {
   // FieldByName raises the error for a placeholder that names no column of the request.
   return FillPrintTemplate(templateText, [&column](const QString& name) { return column(name).AsString(); });
 }
@@ -348,8 +351,6 @@ QString GenerationRun::GetItemPrintDetails(const QString& TransactionNumber) {
   return DescribeItem(templateText, [&q](const QString& name) { return q.FieldByName(name); });
 }
 
-
-
 Dataset GenerationRun::LoadGeneratedInvoices(const QDate& BeginDate, const QDate& EndDate) {
   const bool lending = GenerationSql::IsLending(session_);
   const QString processType = session_.CurrentProcessType.Word();
@@ -357,8 +358,10 @@ Dataset GenerationRun::LoadGeneratedInvoices(const QDate& BeginDate, const QDate
   Query q(session_.Connection);
   q.SQL.Add(QStringLiteral("SELECT DISTINCT"));
   q.SQL.Add(QStringLiteral(" i.InvoiceNumber AS Invoice, "));
-  q.SQL.Add(lending ? QStringLiteral(" i.CustomerName AS Institution, ") : QStringLiteral(" i.CustomerName AS [Last Name], "));
-  q.SQL.Add(lending ? QStringLiteral(" i.CustomerSymbol AS Symbol, ") : QStringLiteral(" i.CustomerSymbol AS Username, "));
+  q.SQL.Add(lending ? QStringLiteral(" i.CustomerName AS Institution, ")
+                    : QStringLiteral(" i.CustomerName AS [Last Name], "));
+  q.SQL.Add(lending ? QStringLiteral(" i.CustomerSymbol AS Symbol, ")
+                    : QStringLiteral(" i.CustomerSymbol AS Username, "));
   q.SQL.Add(QStringLiteral(" i.CustomerNumber AS Number, "));
   q.SQL.Add(QStringLiteral(" i.TotalAmount AS [Total Amount]"));
   q.SQL.Add(QStringLiteral("FROM"));
@@ -371,8 +374,9 @@ Dataset GenerationRun::LoadGeneratedInvoices(const QDate& BeginDate, const QDate
   }
   q.SQL.Add(QStringLiteral(" INNER JOIN %1 id ON i.InvoiceNumber = id.InvoiceNumber ").arg(tables.InvoiceDetailsTable));
   if (lending)
-    q.SQL.Add(QStringLiteral(" JOIN LenderAddresses l ON (l.LenderString = t.LendingLibrary AND "
-                             "l.AddressNumber = t.LenderAddressNumber) "));
+    q.SQL.Add(
+        QStringLiteral(" JOIN LenderAddresses l ON (l.LenderString = t.LendingLibrary AND "
+                       "l.AddressNumber = t.LenderAddressNumber) "));
   else
     q.SQL.Add(QStringLiteral(" JOIN Users u ON u.Username = t.Username "));
   q.SQL.Add(QStringLiteral(" LEFT JOIN %1 p ON i.InvoiceNumber = p.InvoiceNumber ").arg(tables.InvoicePaymentsTable));

@@ -15,16 +15,10 @@ inline QString Day(const Session& session, const QDate& date) {
 }
 
 // The site keys that switch filters on compare exactly: only "Yes" switches them on.
-inline bool KeyIsYes(Session& session, const QString& key) {
-  return session.InitKey(key) == QLatin1String("Yes");
-}
+inline bool KeyIsYes(Session& session, const QString& key) { return session.InitKey(key) == QLatin1String("Yes"); }
 
-inline bool IsLending(const Session& session) {
-  return session.CurrentProcessType.IsLending();
-}
+inline bool IsLending(const Session& session) { return session.CurrentProcessType.IsLending(); }
 
-inline bool IsLiveMode(const Session& session) {
-  return session.BillingMode == QLatin1String("LIVE");
-}
+inline bool IsLiveMode(const Session& session) { return session.BillingMode == QLatin1String("LIVE"); }
 
 }  // namespace GenerationSql

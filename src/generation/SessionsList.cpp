@@ -19,8 +19,8 @@
 using GenerationSql::Day;
 
 const QStringList& SessionsList::SortOrderItems() {
-  static const QStringList items{QStringLiteral("Begin Date"),         QStringLiteral("End Date"),
-                                 QStringLiteral("Generated Date"),     QStringLiteral("Invoices Generated"),
+  static const QStringList items{QStringLiteral("Begin Date"),           QStringLiteral("End Date"),
+                                 QStringLiteral("Generated Date"),       QStringLiteral("Invoices Generated"),
                                  QStringLiteral("Invoices Outstanding"), QStringLiteral("Balance Due")};
   return items;
 }
@@ -87,8 +87,9 @@ QString SessionsList::EntryStatement(const TListEntry& entry) {
       sql.Add(QStringLiteral(" JOIN Transactions t ON t.TransactionNumber = tt.TransactionNumber "));
     }
     sql.Add(QStringLiteral(" INNER JOIN %1 id ON i.InvoiceNumber = id.InvoiceNumber ").arg(tables.InvoiceDetailsTable));
-    sql.Add(QStringLiteral(" JOIN LenderAddresses l ON (l.LenderString = t.LendingLibrary AND "
-                           "l.AddressNumber = t.LenderAddressNumber) "));
+    sql.Add(
+        QStringLiteral(" JOIN LenderAddresses l ON (l.LenderString = t.LendingLibrary AND "
+                       "l.AddressNumber = t.LenderAddressNumber) "));
     sql.Add(QStringLiteral(" LEFT JOIN %1 p ON i.InvoiceNumber = p.InvoiceNumber ").arg(tables.InvoicePaymentsTable));
     sql.Add(QStringLiteral("WHERE"));
     sql.Add(QStringLiteral(" t.ProcessType = N'Lending'"));
@@ -125,8 +126,9 @@ QString SessionsList::EntryStatement(const TListEntry& entry) {
     sql.Add(QStringLiteral(" AND i.ProcessType = N'%1'").arg(processType));
     sql.Add(QStringLiteral(" AND i.BeginDate >= %1").arg(Day(session_, entry.BeginDate)));
     sql.Add(QStringLiteral(" AND i.EndDate < %1").arg(Day(session_, entry.EndDate.addDays(1))));
-    sql.Add(QStringLiteral("GROUP BY i.InvoiceNumber, i.CustomerSymbol, i.CustomerName, i.CustomerNumber, "
-                           "i.TotalAmount, i.BalanceDue, i.BeginDate, i.EndDate, i.Status, i.StatusDate"));
+    sql.Add(
+        QStringLiteral("GROUP BY i.InvoiceNumber, i.CustomerSymbol, i.CustomerName, i.CustomerNumber, "
+                       "i.TotalAmount, i.BalanceDue, i.BeginDate, i.EndDate, i.Status, i.StatusDate"));
     sql.Add(QStringLiteral("ORDER BY i.invoicenumber "));
   }
   return sql.Text();
@@ -160,8 +162,7 @@ void SessionsList::LoadEntryDetails(TListEntry& entry) {
     if (status != InvoiceStatus::Generated) entry.HasActiveInvoices = true;
     previousInvoice = invoice;
   }
-  entry.CanBeDeleted =
-      !entry.HasActiveInvoices && q.RecordCount() > 0 && !FutureInvoiceSessionsExist(entry.EndDate);
+  entry.CanBeDeleted = !entry.HasActiveInvoices && q.RecordCount() > 0 && !FutureInvoiceSessionsExist(entry.EndDate);
   entry.Loaded = true;
   entry.Query = q.SQL.Text();
   q.Close();
@@ -169,7 +170,8 @@ void SessionsList::LoadEntryDetails(TListEntry& entry) {
 
 bool SessionsList::FutureInvoiceSessionsExist(const QDate& EndDate) {
   Query q(session_.Connection);
-  q.SQL.Add(QStringLiteral("SELECT COUNT(*) AS InvoiceSessionsCount FROM %1").arg(session_.Tables.InvoiceSessionsTable));
+  q.SQL.Add(
+      QStringLiteral("SELECT COUNT(*) AS InvoiceSessionsCount FROM %1").arg(session_.Tables.InvoiceSessionsTable));
   q.SQL.Add(QStringLiteral("WHERE"));
   q.SQL.Add(QStringLiteral(" EndDate > %1").arg(Day(session_, EndDate)));
   q.SQL.Add(QStringLiteral(" AND ProcessType = N'%1'").arg(session_.CurrentProcessType.Word()));
@@ -203,13 +205,26 @@ int SessionsList::MainEntryListSortCompare(const TListEntry& item1, const TListE
   const int byGenerated = CompareKeys(item1.Generated, item2.Generated);
   QList<int> keys;
   switch (EntrySortType) {
-    case 0: keys = {byBegin, byEnd, byGenerated}; break;
-    case 1: keys = {byEnd, byBegin, byGenerated}; break;
-    case 2: keys = {byGenerated, byEnd, byBegin}; break;
-    case 3: keys = {CompareKeys(item1.InvoicesGenerated, item2.InvoicesGenerated), byEnd, byBegin, byGenerated}; break;
-    case 4: keys = {CompareKeys(item1.InvoicesOutstanding, item2.InvoicesOutstanding), byEnd, byBegin, byGenerated}; break;
-    case 5: keys = {CompareKeys(item1.InvoicesBalanceDue, item2.InvoicesBalanceDue), byEnd, byBegin, byGenerated}; break;
-    default: return 0;
+    case 0:
+      keys = {byBegin, byEnd, byGenerated};
+      break;
+    case 1:
+      keys = {byEnd, byBegin, byGenerated};
+      break;
+    case 2:
+      keys = {byGenerated, byEnd, byBegin};
+      break;
+    case 3:
+      keys = {CompareKeys(item1.InvoicesGenerated, item2.InvoicesGenerated), byEnd, byBegin, byGenerated};
+      break;
+    case 4:
+      keys = {CompareKeys(item1.InvoicesOutstanding, item2.InvoicesOutstanding), byEnd, byBegin, byGenerated};
+      break;
+    case 5:
+      keys = {CompareKeys(item1.InvoicesBalanceDue, item2.InvoicesBalanceDue), byEnd, byBegin, byGenerated};
+      break;
+    default:
+      return 0;
   }
   for (int key : keys)
     if (key != 0) return key * EntrySortDirection;

@@ -18,13 +18,13 @@ struct TListEntry {
   QDate EndDate;
   int BeginInvoiceNumber = 0;
   int EndInvoiceNumber = 0;
-  int InvoicesGenerated = 0;        // cancelled ones included
-  int InvoicesOutstanding = 0;      // not cancelled, balance above 0
-  Money InvoicesBalanceDue;         // balances of the invoices that are not cancelled
-  bool HasActiveInvoices = false;   // some invoice has left "Invoice Generated"
+  int InvoicesGenerated = 0;       // cancelled ones included
+  int InvoicesOutstanding = 0;     // not cancelled, balance above 0
+  Money InvoicesBalanceDue;        // balances of the invoices that are not cancelled
+  bool HasActiveInvoices = false;  // some invoice has left "Invoice Generated"
   bool CanBeDeleted = false;
-  bool Loaded = false;              // the figures above have been read
-  QString Query;                    // the statement that lists the session's invoices
+  bool Loaded = false;  // the figures above have been read
+  QString Query;        // the statement that lists the session's invoices
 };
 using ListEntryPtr = std::shared_ptr<TListEntry>;
 
@@ -40,8 +40,8 @@ struct EntryScrollRange {
 struct FrameStep {
   int Frame = 0;
   bool TakeDisplay = false;
-  int SourceFrame = 0;   // with TakeDisplay
-  int Position = 0;      // otherwise
+  int SourceFrame = 0;  // with TakeDisplay
+  int Position = 0;     // otherwise
   bool operator==(const FrameStep&) const = default;
 };
 

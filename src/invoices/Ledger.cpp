@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Invoice, detail and payment numbers go into the statements bare, so anything but a whole
 // number is refused before it can reach the database.
 // Amount texts are parsed once; the statements get the plain decimal of the parsed value.
@@ -322,17 +321,21 @@ void InvoiceLedger::WriteTracking(const QString& invoice, const QString& status,
   const Log& log = session_.FLog;
   const TableNames& tables = session_.Tables;
   const QString staff = FixSingleQuotes(session_.SessionUsername);
-  log.Info(QStringLiteral("[InvoiceTracking Update] Invoice %1 - Status: %2 / Detail: %3").arg(invoice, status, detail));
+  log.Info(
+      QStringLiteral("[InvoiceTracking Update] Invoice %1 - Status: %2 / Detail: %3").arg(invoice, status, detail));
   if (!detail.isEmpty()) {
     log.Debug(QStringLiteral("Inserting InvoiceTracking entry"));
-    Execute({QStringLiteral("INSERT INTO %1 (InvoiceNumber, TrackingDate, Status, Staff) ").arg(tables.InvoiceTrackingTable),
+    Execute({QStringLiteral("INSERT INTO %1 (InvoiceNumber, TrackingDate, Status, Staff) ")
+                 .arg(tables.InvoiceTrackingTable),
              QStringLiteral(" VALUES (%1, GETDATE(), N'%2', N'%3')").arg(invoice, ReplaceSingleQuotes(detail), staff)});
   }
   if (!status.isEmpty()) {
     const QString statusText = ReplaceSingleQuotes(status);
-    log.Debug(QStringLiteral("Processing conditional invoice tracking update if status does not match InvoiceSession Status"));
+    log.Debug(QStringLiteral(
+        "Processing conditional invoice tracking update if status does not match InvoiceSession Status"));
     // A status line only when the word changes; StatusDate below at every status write.
-    Execute({QStringLiteral("INSERT INTO %1 (InvoiceNumber, TrackingDate, Status, Staff) ").arg(tables.InvoiceTrackingTable),
+    Execute({QStringLiteral("INSERT INTO %1 (InvoiceNumber, TrackingDate, Status, Staff) ")
+                 .arg(tables.InvoiceTrackingTable),
              QStringLiteral(" SELECT InvoiceNumber, GETDATE(), N'%1', N'%2' FROM %3 WHERE isnull(Status,'') <> N'%1' "
                             "AND InvoiceNumber = %4")
                  .arg(statusText, staff, tables.InvoiceSessionsTable, invoice)});
@@ -352,15 +355,15 @@ void InvoiceLedger::WriteSessionColumn(const QString& invoice, const QString& co
 
 void InvoiceLedger::WriteDetailColumn(const QString& invoice, const QString& detail, const QString& column,
                                       const QString& value) {
-  session_.FLog.Debug(QStringLiteral("Updating InvoiceDetails [InvNo: %1 / Detail: %2] %3: %4")
-                          .arg(invoice, detail, column, value));
+  session_.FLog.Debug(
+      QStringLiteral("Updating InvoiceDetails [InvNo: %1 / Detail: %2] %3: %4").arg(invoice, detail, column, value));
   Execute({QStringLiteral("UPDATE"), session_.Tables.InvoiceDetailsTable, QStringLiteral("SET"),
            QStringLiteral(" %1 = %2 ").arg(column, DetailValue(column, value)), QStringLiteral("WHERE"),
            QStringLiteral(" InvoiceNumber = %1").arg(invoice), QStringLiteral(" AND DetailNumber = %1").arg(detail)});
 }
 
-void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailType, const QString& detail,
-                                 Money amount, const QString& note, const QString& illNumber) {
+void InvoiceLedger::InsertDetail(const QString& invoice, const QString& detailType, const QString& detail, Money amount,
+                                 const QString& note, const QString& illNumber) {
   InsertItemRow(invoice, detailType, detail, amount, note, illNumber);
   Totals totals = ReadTotals(invoice);
   totals.TotalAmount += amount;
@@ -457,8 +460,10 @@ void InvoiceLedger::ChangeItemAmount(const QString& invoice, const QString& deta
 
 void InvoiceLedger::WriteItemChangeStatus(const QString& invoice, Money newBalance, const QString& description) {
   // At a zero balance only the status line remains.
-  if (newBalance.IsZero()) WriteTracking(invoice, InvoiceStatus::Paid, QString());
-  else WriteTracking(invoice, InvoiceStatus::Modified, description);
+  if (newBalance.IsZero())
+    WriteTracking(invoice, InvoiceStatus::Paid, QString());
+  else
+    WriteTracking(invoice, InvoiceStatus::Modified, description);
 }
 
 QString InvoiceLedger::NextPaymentNumber(const QString& invoice) {

@@ -43,8 +43,8 @@ class InvoiceLedger {
 
   // Adds an item numbered after the invoice's highest added (non-"Transaction") item, skipping
   // any number that a request item of the invoice carries.
-  void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, Money ItemAmount,
-                        const QString& Note, const QString& ILLNumber);
+  void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, Money ItemAmount, const QString& Note,
+                        const QString& ILLNumber);
   // Adds an item with the given number (request items carry their transaction number).
   void AddInvoiceDetail(const QString& InvoiceNumber, const QString& DetailType, const QString& DetailNumber,
                         Money ItemAmount, const QString& Note, const QString& ILLNumber);

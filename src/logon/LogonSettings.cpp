@@ -25,9 +25,10 @@ QString SettingText(const QDomElement& element) {
   const QString text = element.text();
   const qsizetype at = FirstCharacterSettingsCannotHold(text);
   if (at >= 0)
-    throw DamagedSettingsError(QStringLiteral("The logon settings file is damaged: its %1 holds a control character (code %2)")
-                       .arg(element.tagName())
-                       .arg(text[at].unicode()));
+    throw DamagedSettingsError(
+        QStringLiteral("The logon settings file is damaged: its %1 holds a control character (code %2)")
+            .arg(element.tagName())
+            .arg(text[at].unicode()));
   return text;
 }
 
@@ -57,9 +58,12 @@ std::unique_ptr<TLogonAccount> AccountFromElement(const QDomElement& element) {
   auto account = std::make_unique<TLogonAccount>();
   for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
     const QString name = child.tagName();
-    if (name == QLatin1String("Username")) account->Username = SettingText(child);
-    else if (name == QLatin1String("Password")) account->Password = SettingText(child);
-    else if (name == QLatin1String("Description")) account->Description = SettingText(child);
+    if (name == QLatin1String("Username"))
+      account->Username = SettingText(child);
+    else if (name == QLatin1String("Password"))
+      account->Password = SettingText(child);
+    else if (name == QLatin1String("Description"))
+      account->Description = SettingText(child);
   }
   if (account->Username.isEmpty()) throw AppError(QStringLiteral("The logon account has no Username"));
   return account;
@@ -141,10 +145,14 @@ void TLogonSettings::Load(const QString& Text) {
   const QDomElement root = document.documentElement();
   for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
     const QString name = child.tagName();
-    if (name == QLatin1String("Product")) FProduct = SettingText(child);
-    else if (name == QLatin1String("ConnectionSettings")) connectionSettings = child;
-    else if (name == QLatin1String("LogonAccounts")) logonAccounts = child;
-    else if (name == kSettingsChecksumElement) checksum = child;
+    if (name == QLatin1String("Product"))
+      FProduct = SettingText(child);
+    else if (name == QLatin1String("ConnectionSettings"))
+      connectionSettings = child;
+    else if (name == QLatin1String("LogonAccounts"))
+      logonAccounts = child;
+    else if (name == kSettingsChecksumElement)
+      checksum = child;
   }
   if (!connectionSettings.isNull()) LoadConnectionSettings(connectionSettings);
   if (!logonAccounts.isNull()) LoadLogonAccounts(logonAccounts);
@@ -169,12 +177,18 @@ void TLogonSettings::CheckChecksum(const QString& Checksum) const {
 void TLogonSettings::LoadConnectionSettings(const QDomElement& Settings) {
   for (QDomElement child = Settings.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
     const QString name = child.tagName();
-    if (name == QLatin1String("DataSource")) FDataSource = SettingText(child);
-    else if (name == QLatin1String("InitialCatalog")) FInitialCatalog = SettingText(child);
-    else if (name == QLatin1String("UserId")) FUserID = SettingText(child);
-    else if (name == QLatin1String("Password")) FPassword = SettingText(child);
-    else if (name == QLatin1String("ConnectTimeout")) FConnectTimeout = TimeoutValue(SettingText(child));
-    else if (name == QLatin1String("Encrypt")) FEncrypt = EncryptValue(SettingText(child));
+    if (name == QLatin1String("DataSource"))
+      FDataSource = SettingText(child);
+    else if (name == QLatin1String("InitialCatalog"))
+      FInitialCatalog = SettingText(child);
+    else if (name == QLatin1String("UserId"))
+      FUserID = SettingText(child);
+    else if (name == QLatin1String("Password"))
+      FPassword = SettingText(child);
+    else if (name == QLatin1String("ConnectTimeout"))
+      FConnectTimeout = TimeoutValue(SettingText(child));
+    else if (name == QLatin1String("Encrypt"))
+      FEncrypt = EncryptValue(SettingText(child));
   }
 }
 
@@ -196,9 +210,8 @@ QString TLogonSettings::ConnectionString() const {
   const QString user = FSelectedLogonAccount ? FSelectedLogonAccount->Username : FUserID;
   const QString password = FSelectedLogonAccount ? FSelectedLogonAccount->Password : FPassword;
   return QStringLiteral("Provider=SQLOLEDB;Persist Security Info=True;User ID=") + ConnectionValue(user) +
-         QStringLiteral(";Password=") + ConnectionValue(password) +
-         QStringLiteral(";Initial Catalog=") + ConnectionValue(FInitialCatalog) +
-         QStringLiteral(";Data Source=") + ConnectionValue(FDataSource) +
+         QStringLiteral(";Password=") + ConnectionValue(password) + QStringLiteral(";Initial Catalog=") +
+         ConnectionValue(FInitialCatalog) + QStringLiteral(";Data Source=") + ConnectionValue(FDataSource) +
          QStringLiteral(";Connect Timeout=") + QString::number(FConnectTimeout) +
          QStringLiteral(";Use Encryption for Data=") + (FEncrypt ? QStringLiteral("True") : QStringLiteral("False")) +
          QStringLiteral(";");

@@ -43,15 +43,16 @@ QByteArray RunCipher(const QByteArray& input, bool encrypt) {
   auto* out = reinterpret_cast<unsigned char*>(output.data());
   int written = 0;
   int finalWritten = 0;
-  const bool ok = context &&
-                  EVP_CipherInit_ex(context.get(), EVP_des_ede3_cbc(), nullptr, key, vector, encrypt ? 1 : 0) == 1 &&
-                  EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
-                  EVP_CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
-                                   static_cast<int>(input.size())) == 1 &&
-                  EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) == 1;
+  const bool ok =
+      context && EVP_CipherInit_ex(context.get(), EVP_des_ede3_cbc(), nullptr, key, vector, encrypt ? 1 : 0) == 1 &&
+      EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
+      EVP_CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
+                       static_cast<int>(input.size())) == 1 &&
+      EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) == 1;
   if (!ok)
     throw AppError((encrypt ? QStringLiteral("Unable to encrypt the logon settings: ")
-                            : QStringLiteral("Unable to decrypt the logon settings: ")) + OpenSslReason());
+                            : QStringLiteral("Unable to decrypt the logon settings: ")) +
+                   OpenSslReason());
   output.truncate(written + finalWritten);
   return output;
 }
@@ -106,10 +107,15 @@ QString LogonSettingsXml(const LogonSettingsContent& Content) {
 QString LogonSettingsChecksum(const LogonSettingsContent& Content) {
   // Values hold no NUL (a control character is refused on both sides), so NUL separates them
   // unambiguously; the accounts follow the seven fixed values three by three.
-  QStringList values{Content.Product, Content.DataSource, Content.InitialCatalog, Content.UserID, Content.Password,
+  QStringList values{Content.Product,
+                     Content.DataSource,
+                     Content.InitialCatalog,
+                     Content.UserID,
+                     Content.Password,
                      QString::number(Content.ConnectTimeout),
                      Content.Encrypt ? QStringLiteral("true") : QStringLiteral("false")};
-  for (const TLogonAccount& account : Content.Accounts) values << account.Username << account.Password << account.Description;
+  for (const TLogonAccount& account : Content.Accounts)
+    values << account.Username << account.Password << account.Description;
   return QString::fromLatin1(
       QCryptographicHash::hash(values.join(QChar(u'\0')).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
@@ -160,8 +166,9 @@ void CheckSettingsShape(const QString& Text) {
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
     if (token == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty())
-      throw AppError(QStringLiteral("The logon settings file is damaged: it declares entities, which no logon "
-                                    "settings file holds"));
+      throw AppError(
+          QStringLiteral("The logon settings file is damaged: it declares entities, which no logon "
+                         "settings file holds"));
     if (token == QXmlStreamReader::StartElement && ++depth > kMaxLogonSettingsDepth)
       throw AppError(QStringLiteral("The logon settings file is damaged: its elements are nested more than %1 deep")
                          .arg(kMaxLogonSettingsDepth));

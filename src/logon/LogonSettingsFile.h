@@ -72,4 +72,3 @@ void WriteLogonSettingsFile(const QString& FileName, const LogonSettingsContent&
 // The constant the file's cipher key and vector are taken from: the 24-byte key is its first
 // 24 bytes, the 8-byte initialisation vector the 8 after them.
 QByteArray LogonSettingsKeyMaterial();
-

@@ -1,6 +1,5 @@
 #include "platform/Clock.h"
 
-
 namespace Clock {
 namespace {
 std::optional<QDateTime>& Fixed() {

@@ -70,9 +70,9 @@ SaveFile::SaveFile(const QString& path) : target_(ResolvedTarget(path)) {
   // A name of our own in the same folder, so that the final rename stays on one file system;
   // NewOnly refuses a name that is taken (by another program's temporary file), and we draw again.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary_ = target.absolutePath() + QStringLiteral("/%1.%2.tmp").arg(
-                                             target.fileName(),
-                                             QString::number(QRandomGenerator::global()->generate(), 36));
+    temporary_ = target.absolutePath() +
+                 QStringLiteral("/%1.%2.tmp")
+                     .arg(target.fileName(), QString::number(QRandomGenerator::global()->generate(), 36));
     file_.setFileName(temporary_);
     if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
     if (file_.error() != QFileDevice::OpenError || !QFileInfo::exists(temporary_))
@@ -93,7 +93,8 @@ QString SaveFile::WriteAll(const char* data, qint64 size) {
   while (size > 0) {
     const qint64 written = file_.write(data, size);
     if (written <= 0)
-      return file_.error() != QFileDevice::NoError ? file_.errorString() : QStringLiteral("the data could not be written");
+      return file_.error() != QFileDevice::NoError ? file_.errorString()
+                                                   : QStringLiteral("the data could not be written");
     data += written;
     size -= written;
   }

@@ -15,7 +15,9 @@ namespace {
 #if defined(__GNUC__)
 __attribute__((used))
 #endif
-const char kMarker[] = "\0TVFILE" "VERSION=" TALLYVEX_VERSION "\0";
+const char kMarker[] =
+    "\0TVFILE"
+    "VERSION=" TALLYVEX_VERSION "\0";
 
 QByteArray Needle() {
   // Built at run time so that the needle itself never appears in the file as a marker.
@@ -50,10 +52,9 @@ std::optional<Numbers> Read(const QString& fileName) {
   if (!GetFileVersionInfoW(path.c_str(), 0, size, info.data())) return std::nullopt;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed)
-    return std::nullopt;
-  return Numbers{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-                 HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
+  if (!VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed) return std::nullopt;
+  return Numbers{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                 LOWORD(fixed->dwFileVersionLS)};
 #else
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;

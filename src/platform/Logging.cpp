@@ -26,15 +26,11 @@ struct ClassName {
   const char* log4cxx;
 };
 const ClassName kClassNames[] = {
-    {"TLogFileAppender", "FileAppender"},
-    {"TLogRollingFileAppender", "RollingFileAppender"},
-    {"TLogODSAppender", "ConsoleAppender"},
-    {"TLogStreamAppender", "ConsoleAppender"},
+    {"TLogFileAppender", "FileAppender"},    {"TLogRollingFileAppender", "RollingFileAppender"},
+    {"TLogODSAppender", "ConsoleAppender"},  {"TLogStreamAppender", "ConsoleAppender"},
     {"TLogNullAppender", "ConsoleAppender"},  // with its threshold OFF, below
-    {"TLogSimpleLayout", "SimpleLayout"},
-    {"TLogPatternLayout", "PatternLayout"},
-    {"TLogHTMLLayout", "HTMLLayout"},
-    {"TLogXMLLayout", "XMLLayout"},
+    {"TLogSimpleLayout", "SimpleLayout"},    {"TLogPatternLayout", "PatternLayout"},
+    {"TLogHTMLLayout", "HTMLLayout"},        {"TLogXMLLayout", "XMLLayout"},
 };
 
 // log4d option names that log4cxx spells differently (log4cxx ignores letter case in the rest).
@@ -106,18 +102,30 @@ QString JavaDatePattern(const QString& delphi) {
       while (i + run < delphi.size() && delphi[i + run].toLower() == letter) ++run;
       const char l = static_cast<char>(letter.unicode());
       QString part;
-      if (l == 'y') part = run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
-      else if (l == 'm' && afterHour) part = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
-      else if (l == 'm') part = QString(qMin<qsizetype>(run, 4), QLatin1Char('M'));
-      else if (l == 'd' && run >= 5) part = QStringLiteral("yyyy-MM-dd");
-      else if (l == 'd') part = run >= 3 ? QString(run, QLatin1Char('E')) : QString(run, QLatin1Char('d'));
-      else if (l == 'h') part = QString(qMin<qsizetype>(run, 2), QLatin1Char(twelveHour ? 'h' : 'H'));
-      else if (l == 'n') part = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
-      else if (l == 's') part = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s");
-      else if (l == 'z') part = run >= 3 ? QStringLiteral("SSS") : QStringLiteral("S");
-      else if (l == 't') part = run >= 2 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
-      else if (l == 'c' && run == 1) part = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-      else part = QLatin1Char('\'') + delphi.mid(i, run) + QLatin1Char('\'');  // not a Delphi letter
+      if (l == 'y')
+        part = run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+      else if (l == 'm' && afterHour)
+        part = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
+      else if (l == 'm')
+        part = QString(qMin<qsizetype>(run, 4), QLatin1Char('M'));
+      else if (l == 'd' && run >= 5)
+        part = QStringLiteral("yyyy-MM-dd");
+      else if (l == 'd')
+        part = run >= 3 ? QString(run, QLatin1Char('E')) : QString(run, QLatin1Char('d'));
+      else if (l == 'h')
+        part = QString(qMin<qsizetype>(run, 2), QLatin1Char(twelveHour ? 'h' : 'H'));
+      else if (l == 'n')
+        part = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
+      else if (l == 's')
+        part = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s");
+      else if (l == 'z')
+        part = run >= 3 ? QStringLiteral("SSS") : QStringLiteral("S");
+      else if (l == 't')
+        part = run >= 2 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+      else if (l == 'c' && run == 1)
+        part = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+      else
+        part = QLatin1Char('\'') + delphi.mid(i, run) + QLatin1Char('\'');  // not a Delphi letter
       java += part;
       afterHour = l == 'h';
       i += run;

@@ -26,8 +26,7 @@ QString ExecutablePath() {
 }
 
 QString ExecutableFolder() {
-  QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                : QDir::currentPath();
+  QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
   folder = QDir::toNativeSeparators(folder);
   if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
   return folder;

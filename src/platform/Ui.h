@@ -34,8 +34,8 @@ class Ui {
   virtual ~Ui() = default;
 
   // Owner nullptr: a box without owner window.
-  virtual MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption,
-                               MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) = 0;
+  virtual MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
+                               MsgButtons buttons = MsgButtons::Ok) = 0;
   // Nothing when the person cancelled.
   virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                           const QString& defaultValue) = 0;

@@ -302,9 +302,10 @@ void InvoicePrinter::LoadPrintDataPath() {
     return;
   }
   const QString fallback = Paths::InVarnelRoot(QStringLiteral("Print"));
-  CurrentUi().MessageBox(session_.OwnerWindow,
-                         QStringLiteral("Print data path (%1) does not exist. Defaulting to %2.").arg(FPrintDataPath, fallback),
-                         QStringLiteral("Print Data Path Error"), MsgIcon::Warning);
+  CurrentUi().MessageBox(
+      session_.OwnerWindow,
+      QStringLiteral("Print data path (%1) does not exist. Defaulting to %2.").arg(FPrintDataPath, fallback),
+      QStringLiteral("Print Data Path Error"), MsgIcon::Warning);
   FPrintDataPath = fallback + QDir::separator();
 }
 

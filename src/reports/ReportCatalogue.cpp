@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Either piece of a statement: literal text, or a placeholder as written ("<#Name,Default>").
 struct Piece {
   QString text;
@@ -88,8 +87,7 @@ bool OpenCatalogueRow(Session& session, const QString& ReportNumber, Query& row)
   row.SQL.Add(QStringLiteral("SELECT * from ReportQueries "));
   row.SQL.Add(QStringLiteral(" WHERE ReportCategory = 'Billing' "));
   row.SQL.Add(QStringLiteral(" AND ReportNumber = %1").arg(ReportNumber.trimmed()));
-  if (session.SharedServer)
-    row.SQL.Add(QStringLiteral(" AND NVTGC = '%1'").arg(FixSingleQuotes(session.SessionNVTGC)));
+  if (session.SharedServer) row.SQL.Add(QStringLiteral(" AND NVTGC = '%1'").arg(FixSingleQuotes(session.SessionNVTGC)));
   row.Open();
   return !row.Eof();
 }

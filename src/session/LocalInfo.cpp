@@ -50,11 +50,11 @@ QStringList ProcessSpecificFields(ProcessType processType) {
   if (processType == ProcessType::Borrowing()) {
     // The borrowing list has always had City before Address2; printed documents rely on the
     // column order, so it stays.
-    return {QStringLiteral("BorrowingContactName"), QStringLiteral("BorrowingPhone"),
+    return {QStringLiteral("BorrowingContactName"),  QStringLiteral("BorrowingPhone"),
             QStringLiteral("BorrowingEMailAddress"), QStringLiteral("BorrowingAddress1"),
-            QStringLiteral("BorrowingCity"),        QStringLiteral("BorrowingAddress2"),
-            QStringLiteral("BorrowingState"),       QStringLiteral("BorrowingZip"),
-            QStringLiteral("BorrowingFax"),         QStringLiteral("BorrowingHours"),
+            QStringLiteral("BorrowingCity"),         QStringLiteral("BorrowingAddress2"),
+            QStringLiteral("BorrowingState"),        QStringLiteral("BorrowingZip"),
+            QStringLiteral("BorrowingFax"),          QStringLiteral("BorrowingHours"),
             QStringLiteral("BorrowingArielAddress")};
   }
   if (processType.IsLending() || processType.IsEFTS()) return ContactFields(ProcessType::Lending().KeyName());

@@ -22,12 +22,12 @@ class Session {
 
   DatabaseConnection& Connection;
 
-  QString SessionUsername;              // as typed at logon; written into Staff columns
+  QString SessionUsername;                       // as typed at logon; written into Staff columns
   QString SessionNVTGC = QStringLiteral("ILL");  // the site chosen at logon
-  bool SharedServer = false;            // the database serves several sites
+  bool SharedServer = false;                     // the database serves several sites
   QString BillingMode = QStringLiteral("LIVE");  // "LIVE" or "TEST"
   TableNames Tables = TableNames::Live();
-  ProcessType CurrentProcessType;       // changes with the side bar
+  ProcessType CurrentProcessType;  // changes with the side bar
   QString LastProcess;
 
   // The LocalInfo columns that invoice printing selects: the common ones, then the contact

@@ -59,9 +59,9 @@ void StartDemo(StartupHarness& harness) {
   const QString folder = TestHome() + QStringLiteral("/demo");
   QDir().mkpath(folder);
   ASSERT_EQ(Admin({QStringLiteral("init-db"), folder + QStringLiteral("/demo.db"), QStringLiteral("--demo")}), 0);
-  ASSERT_EQ(Admin({QStringLiteral("write-logon"), folder + QStringLiteral("/Logon.dbc"), QStringLiteral("--data-source"),
-                   QStringLiteral("sqlite:demo.db"), QStringLiteral("--catalog"), QStringLiteral("Demo"),
-                   QStringLiteral("--force")}),
+  ASSERT_EQ(Admin({QStringLiteral("write-logon"), folder + QStringLiteral("/Logon.dbc"),
+                   QStringLiteral("--data-source"), QStringLiteral("sqlite:demo.db"), QStringLiteral("--catalog"),
+                   QStringLiteral("Demo"), QStringLiteral("--force")}),
             0);
   harness.site.logonFile = folder + QStringLiteral("/Logon.dbc");
   harness.answer.username = QStringLiteral("demo");
@@ -104,12 +104,14 @@ TEST_F(DemoSiteTest, PrintingADemoSessionWritesItsInvoicesIntoTheDataFile) {
   QStringList printed;
   for (; !invoices.Eof(); invoices.Next()) {
     const QString invoice = invoices.FieldByName(QStringLiteral("Invoice")).AsString();
-    if (invoices.FieldByName(QStringLiteral("Status")).AsString() != QStringLiteral("Cancelled") && !printed.contains(invoice))
+    if (invoices.FieldByName(QStringLiteral("Status")).AsString() != QStringLiteral("Cancelled") &&
+        !printed.contains(invoice))
       printed << invoice;
   }
   ASSERT_FALSE(printed.isEmpty());
   Query payments(CurrentSession().Connection);
-  payments.SQL.Add(QStringLiteral("SELECT COUNT(*) AS N FROM InvoicePayments WHERE InvoiceNumber IN (%1)").arg(printed.join(QLatin1Char(','))));
+  payments.SQL.Add(QStringLiteral("SELECT COUNT(*) AS N FROM InvoicePayments WHERE InvoiceNumber IN (%1)")
+                       .arg(printed.join(QLatin1Char(','))));
   payments.Open();
 
   const QString dataFile = form->PrintDataPath() + QStringLiteral("InvoicesBorrowing.xls");

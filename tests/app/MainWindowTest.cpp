@@ -45,8 +45,8 @@ TEST_F(MainWindowTest, HasTheComponentsOfItsLayout) {
   CreateProgram();
   for (const char* name : {"cxImage1", "ProcessTypeLabel", "StatusLabel"}) Find<QLabel>(name);
   for (const char* name : {"SearchButton", "PrinterSetupButton"}) Find<QPushButton>(name);
-  for (const char* name : {"dxSideBar1", "dxSideBarGroupProcessType", "NonInvoicedTab", "GeneratedTab", "ReportsTabSheet",
-                           "EFTSPanel"})
+  for (const char* name :
+       {"dxSideBar1", "dxSideBarGroupProcessType", "NonInvoicedTab", "GeneratedTab", "ReportsTabSheet", "EFTSPanel"})
     Find<QWidget>(name);
   Find<QGroupBox>("StatusGroupBox");
   EXPECT_FALSE(Find<QProgressBar>("StatusProgressBar")->isTextVisible());
@@ -355,7 +355,8 @@ TEST_F(MainWindowTest, TheSwitchShowsTheEftsPanelOrThePagesWithTheirLocalInfoCol
             QLocale().toString(FirstOfPreviousMonth(Clock::Today()), QLocale::ShortFormat));
   EXPECT_EQ(CurrentSession().FLocalInfoProcessSpecificFields, LocalInfo::ProcessSpecificFields(ProcessType::Lending()));
   for (const char* name : {"dxSideBarBorrowing", "dxSideBarDocumentDelivery", "dxSideBarLending", "dxSideBarEFTS"})
-    EXPECT_EQ(Find<QToolButton>(name)->property("imageIndex").toInt(), QByteArray(name) == "dxSideBarEFTS" ? 1 : 0) << name;
+    EXPECT_EQ(Find<QToolButton>(name)->property("imageIndex").toInt(), QByteArray(name) == "dxSideBarEFTS" ? 1 : 0)
+        << name;
 
   form->SelectProcessType(ProcessType::DocDel());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnel Tallyvex - Document Delivery (alice)"));
@@ -397,7 +398,8 @@ TEST_F(MainWindowTest, AMissingPrintDataFolderFallsBackToTheVarnelPrintFolder) {
   EXPECT_EQ(form->PrintDataPath(), fallback + QDir::separator());
   ASSERT_EQ(ui.MessageBoxes().size(), 1);
   const auto box = ui.MessageBoxes().first();
-  EXPECT_EQ(box.text, QStringLiteral("Print data path (%1/missing) does not exist. Defaulting to %2.").arg(TestHome(), fallback));
+  EXPECT_EQ(box.text,
+            QStringLiteral("Print data path (%1/missing) does not exist. Defaulting to %2.").arg(TestHome(), fallback));
   EXPECT_EQ(box.caption, QStringLiteral("Print Data Path Error"));
   EXPECT_EQ(box.icon, MsgIcon::Warning);
   EXPECT_EQ(box.owner, QStringLiteral("MainForm"));

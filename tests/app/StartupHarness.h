@@ -25,7 +25,7 @@
 struct LogonAnswer {
   QString username = QStringLiteral("alice");
   QString password = QStringLiteral("secret");
-  QString site;         // empty: leave the site list as it is
+  QString site;  // empty: leave the site list as it is
   bool cancel = false;
   std::function<void()> beforeOK;  // runs while the dialog is open, just before OK
 };
@@ -132,7 +132,8 @@ class StartupHarness : public testing::Test {
   void AnswerLogon() {
     QDialog* dialog = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->objectName() == QLatin1String("LogonForm") && window->isVisible()) dialog = qobject_cast<QDialog*>(window);
+      if (window->objectName() == QLatin1String("LogonForm") && window->isVisible())
+        dialog = qobject_cast<QDialog*>(window);
     if (!dialog) return;
     if (logonShown) {
       // Still open after the answer: the dialog refused it. Cancel, or the test would hang.

@@ -8,7 +8,7 @@
 namespace {
 
 struct ExpectedBox {
-  QString text;    // the whole text, or its beginning when prefixOnly
+  QString text;  // the whole text, or its beginning when prefixOnly
   QString caption;
   MsgIcon icon;
   QString owner;
@@ -32,8 +32,9 @@ void WriteFile(const QString& path, const QByteArray& content) {
 }
 
 QString VersionText(const QString& server) {
-  return QStringLiteral("This version of the Tallyvex does not match the current server configuration.\r\n\r\n"
-                        "Client Version: \t%1\r\nServer Version: \t%2")
+  return QStringLiteral(
+             "This version of the Tallyvex does not match the current server configuration.\r\n\r\n"
+             "Client Version: \t%1\r\nServer Version: \t%2")
       .arg(ClientVersion(), server);
 }
 
@@ -86,7 +87,9 @@ const StopCase kStopCases[] = {
      [](StartupHarness& h) { h.SetKey(QStringLiteral("VersionTallyvex"), QStringLiteral("0.9.0.1")); },
      {{VersionText(QStringLiteral("0.9.0.1")), QStringLiteral("Version Mismatch"), MsgIcon::Warning, {}}}},
     {"MissingVersionKey",
-     [](StartupHarness& h) { h.site.db.Exec(QStringLiteral("DELETE FROM Customization WHERE CustKey = N'VersionTallyvex'")); },
+     [](StartupHarness& h) {
+       h.site.db.Exec(QStringLiteral("DELETE FROM Customization WHERE CustKey = N'VersionTallyvex'"));
+     },
      {{QStringLiteral("Key value not found for VersionTallyvex"), QStringLiteral("Key Not Found"), MsgIcon::Warning,
        QStringLiteral("MainForm")},
       {VersionText(QString()), QStringLiteral("Version Mismatch"), MsgIcon::Warning, {}}}},

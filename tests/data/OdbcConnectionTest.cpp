@@ -27,8 +27,9 @@ TEST(OdbcConnection, GivesTheSameDatasetsAsTheEmbeddedConnection) {
   ASSERT_EQ(odbc.GetDialect(), Dialect::Sqlite);
 
   const QString statements[] = {
-      QStringLiteral("SELECT InvoiceNumber, CustomerName, BeginDate, TotalAmount, BalanceDue, Status FROM InvoiceSessions "
-                     "WHERE CustomerName <> N'x' ORDER BY InvoiceNumber"),
+      QStringLiteral(
+          "SELECT InvoiceNumber, CustomerName, BeginDate, TotalAmount, BalanceDue, Status FROM InvoiceSessions "
+          "WHERE CustomerName <> N'x' ORDER BY InvoiceNumber"),
       QStringLiteral("SELECT * FROM InvoiceSessions WHERE ISNULL(Status, '') = N'paid'"),
       QStringLiteral("SET ANSI_NULLS OFF\r\nSELECT COUNT(*) AS N FROM InvoiceSessions"),
   };
@@ -54,9 +55,9 @@ TEST(OdbcConnection, GivesTheSameDatasetsAsTheEmbeddedConnection) {
 TEST(OdbcConnection, RunsBatchesAndReportsTheDriversMessages) {
   TestDatabase db;
   OdbcConnection odbc(SqliteThroughOdbc(db.Path()));
-  const BatchResult result = odbc.Run(QStringLiteral(
-      "INSERT INTO Staff (Username) VALUES (N'a');\r\nINSERT INTO Staff (Username) VALUES (N'b');\r\n"
-      "SELECT COUNT(*) AS N FROM Staff"));
+  const BatchResult result = odbc.Run(
+      QStringLiteral("INSERT INTO Staff (Username) VALUES (N'a');\r\nINSERT INTO Staff (Username) VALUES (N'b');\r\n"
+                     "SELECT COUNT(*) AS N FROM Staff"));
   EXPECT_EQ(Field(result.data.kinds[0], result.data.rows[0][0], QStringLiteral("N")).AsInteger(), 2);
   try {
     odbc.Run(QStringLiteral("SELECT Nope FROM Staff"));

@@ -44,16 +44,22 @@ TEST(SqlText, TypedTextTheDatabaseCannotHoldIsRefusedNamingTheField) {
       {QStringLiteral("bell\a"),
        "The note holds a character that cannot be stored (the control character 7 at position 5). Remove it and try "
        "again."},
-      {QStringLiteral("esc\x1B" "["), "The note holds a character that cannot be stored (the control character 27 at "
-                                     "position 4). Remove it and try again."},
-      {QStringLiteral("del\x7F"), "The note holds a character that cannot be stored (the control character 127 at "
-                                  "position 4). Remove it and try again."},
-      {QStringLiteral("c1\u0085"), "The note holds a character that cannot be stored (the control character 133 at "
-                                   "position 3). Remove it and try again."},
+      {QStringLiteral("esc\x1B"
+                      "["),
+       "The note holds a character that cannot be stored (the control character 27 at "
+       "position 4). Remove it and try again."},
+      {QStringLiteral("del\x7F"),
+       "The note holds a character that cannot be stored (the control character 127 at "
+       "position 4). Remove it and try again."},
+      {QStringLiteral("c1\u0085"),
+       "The note holds a character that cannot be stored (the control character 133 at "
+       "position 3). Remove it and try again."},
       {QString(QChar(0xD83D)) + QStringLiteral("x"),
-       "The note holds a character that cannot be stored (half of a character at position 1). Remove it and try again."},
+       "The note holds a character that cannot be stored (half of a character at position 1). Remove it and try "
+       "again."},
       {QStringLiteral("x") + QChar(0xDE00),
-       "The note holds a character that cannot be stored (half of a character at position 2). Remove it and try again."},
+       "The note holds a character that cannot be stored (half of a character at position 2). Remove it and try "
+       "again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());

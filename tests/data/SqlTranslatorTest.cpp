@@ -28,7 +28,8 @@ TEST(SqlTranslator, RewritesSqlServerTokensOutsideLiterals) {
       {"SELECT * FROM INFORMATION_SCHEMA.Tables WHERE TABLE_NAME = 'X'",
        "SELECT * FROM (SELECT name AS TABLE_NAME, 'main' AS TABLE_CATALOG, 'main' AS TABLE_SCHEMA, "
        "'BASE TABLE' AS TABLE_TYPE FROM sqlite_master WHERE type = 'table') WHERE TABLE_NAME = 'X'"},
-      {"SELECT DATEPART(yy, DateGenerated) AS Y", "SELECT CAST(CAST(strftime('%Y', DateGenerated) AS INTEGER) AS INTEGER) AS Y"},
+      {"SELECT DATEPART(yy, DateGenerated) AS Y",
+       "SELECT CAST(CAST(strftime('%Y', DateGenerated) AS INTEGER) AS INTEGER) AS Y"},
       {"SELECT DATEPART(m, MAX(d)) ", "SELECT CAST(CAST(strftime('%m', MAX(d)) AS INTEGER) AS INTEGER) "},
       {"SELECT DATEPART(d, CONVERT(date, x)) ", "SELECT CAST(CAST(strftime('%d', date( x)) AS INTEGER) AS INTEGER) "},
       {"SELECT CONVERT(int, x)", "SELECT CONVERT(int, x)"},  // left for SQLite to report
@@ -43,7 +44,8 @@ TEST(SqlTranslator, RewritesSqlServerTokensOutsideLiterals) {
 }
 
 TEST(SqlTranslator, PassesAStatementThatNeedsNoRewritingThroughAsItIs) {
-  const QString statement = QString::fromLatin1("SELECT * FROM Transactions WHERE TransactionNumber = 12 AND 'N''x' <> \"n\"");
+  const QString statement =
+      QString::fromLatin1("SELECT * FROM Transactions WHERE TransactionNumber = 12 AND 'N''x' <> \"n\"");
   const QString translated = TranslateToSqlite(statement);
   EXPECT_EQ(translated, statement);
   EXPECT_TRUE(translated.isSharedWith(statement)) << "the statement was copied";
@@ -79,10 +81,38 @@ TEST(SqlTranslator, OddQuotingKeepsEveryLiteralAsItIs) {
 // Random literals, each under a randomly quoted name, run through the translator into SQLite:
 // every value and every column name comes back exactly as written.
 TEST(SqlTranslator, RandomLiteralsAndQuotedNamesRoundTripThroughSqlite) {
-  static const char* const kPieces[] = {
-      "'", "''", "\"", "`", "[", "]", "]]", "N'", "n'", "GETDATE()", "getdate ( )", "ISNULL(", "LEN(",
-      "DATEPART(yy, d)", "DATENAME(month, d)", "--", "/*", "*/", ";", "\r\n", "\n", "SET QUOTED_IDENTIFIER ON",
-      "INFORMATION_SCHEMA.Tables", "BEGIN TRAN", " ", "a", "Z9", "\xC3\xA9", "\t", "@x", "#t", "$"};
+  static const char* const kPieces[] = {"'",
+                                        "''",
+                                        "\"",
+                                        "`",
+                                        "[",
+                                        "]",
+                                        "]]",
+                                        "N'",
+                                        "n'",
+                                        "GETDATE()",
+                                        "getdate ( )",
+                                        "ISNULL(",
+                                        "LEN(",
+                                        "DATEPART(yy, d)",
+                                        "DATENAME(month, d)",
+                                        "--",
+                                        "/*",
+                                        "*/",
+                                        ";",
+                                        "\r\n",
+                                        "\n",
+                                        "SET QUOTED_IDENTIFIER ON",
+                                        "INFORMATION_SCHEMA.Tables",
+                                        "BEGIN TRAN",
+                                        " ",
+                                        "a",
+                                        "Z9",
+                                        "\xC3\xA9",
+                                        "\t",
+                                        "@x",
+                                        "#t",
+                                        "$"};
   std::mt19937 random(20261212);
   const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
   const auto text = [&] {
@@ -104,7 +134,8 @@ TEST(SqlTranslator, RandomLiteralsAndQuotedNamesRoundTripThroughSqlite) {
       QString quoted;
       switch (pick(3)) {
         case 0:
-          quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+          quoted =
+              QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
           break;
         case 1:
           quoted = QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');

@@ -25,11 +25,12 @@ class EmbeddedSql : public testing::Test {
  protected:
   void SetUp() override {
     Clock::SetFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 15, 250)));
-    db.Exec(QStringLiteral(
-        "INSERT INTO InvoiceSessions (InvoiceNumber, CustomerName, DateGenerated, TotalAmount, Status) "
-        "VALUES (7, N'O''Brien', '2026-03-05 10:11:12.000', 12.5, NULL)"));
-    db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate) VALUES "
-                           "(1, 1, 0.1, '2026-11-01'), (2, 1, 0.2, '2026-11-02')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO InvoiceSessions (InvoiceNumber, CustomerName, DateGenerated, TotalAmount, Status) "
+                       "VALUES (7, N'O''Brien', '2026-03-05 10:11:12.000', 12.5, NULL)"));
+    db.Exec(
+        QStringLiteral("INSERT INTO Billing (TransactionNumber, InternalNo, Amount, BillingDate) VALUES "
+                       "(1, 1, 0.1, '2026-11-01'), (2, 1, 0.2, '2026-11-02')"));
   }
   TestDatabase db;
 };
@@ -45,13 +46,15 @@ TEST_F(EmbeddedSql, RunsSqlServerStatementsUnchanged) {
       {"datename", "SELECT DATENAME(m, DateGenerated) FROM InvoiceSessions", "March"},
       {"day of a date-time", "SELECT CONVERT(date, DateGenerated) FROM InvoiceSessions", "2026-03-05"},
       {"session options", "SET QUOTED_IDENTIFIER ON\r\nSET ANSI_NULLS OFF\r\nSELECT 5", "5"},
-      {"information schema", "SELECT * FROM INFORMATION_SCHEMA.Tables WHERE TABLE_NAME = 'InvoiceSessions'", "InvoiceSessions"},
+      {"information schema", "SELECT * FROM INFORMATION_SCHEMA.Tables WHERE TABLE_NAME = 'InvoiceSessions'",
+       "InvoiceSessions"},
       {"bracketed alias", "SELECT i.[CustomerName] AS [Customer Name] FROM InvoiceSessions i", "O'Brien"},
       {"having without group by",
        "SELECT MAX(InvoiceNumber) AS N FROM InvoiceSessions HAVING NOT MAX(InvoiceNumber) IS NULL", "7"},
       {"having without rows", "SELECT MAX(DetailNumber) FROM InvoiceDetails HAVING NOT MAX(DetailNumber) IS NULL", ""},
       {"isnull max", "SELECT ISNULL(MAX(InvoiceNumber), 0) + 1 as MaxInvoiceNumber FROM BorrowingInvoices", "1"},
-      {"date literal", "SELECT COUNT(*) FROM Billing WHERE BillingDate >= '2026-11-02' AND BillingDate <= '2026-11-30'", "1"},
+      {"date literal", "SELECT COUNT(*) FROM Billing WHERE BillingDate >= '2026-11-02' AND BillingDate <= '2026-11-30'",
+       "1"},
       {"exact sum", "SELECT SUM(Amount) FROM Billing", "0.3"},
   };
   for (const auto& c : cases) {
@@ -61,8 +64,9 @@ TEST_F(EmbeddedSql, RunsSqlServerStatementsUnchanged) {
 }
 
 TEST_F(EmbeddedSql, RunsTransactionStatementsOfABatch) {
-  db.Exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED; BEGIN TRANSACTION;\r\n"
-                         "UPDATE InvoiceSessions SET Status = N'Paid';\r\nROLLBACK TRANSACTION;"));
+  db.Exec(
+      QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED; BEGIN TRANSACTION;\r\n"
+                     "UPDATE InvoiceSessions SET Status = N'Paid';\r\nROLLBACK TRANSACTION;"));
   EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ISNULL(Status, '') FROM InvoiceSessions")), QString());
   db.Exec(QStringLiteral("BEGIN TRANSACTION;\r\nUPDATE InvoiceSessions SET Status = N'Paid';\r\nCOMMIT TRANSACTION;"));
   EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Status FROM InvoiceSessions")), QStringLiteral("Paid"));
@@ -77,10 +81,12 @@ TEST_F(EmbeddedSql, ReadsColumnsByTheirKind) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("invoicenumber")).Kind(), FieldKind::Integer);
   EXPECT_EQ(q.FieldByName(QStringLiteral("InvoiceNumber")).AsInteger(), 7);
   EXPECT_EQ(q.FieldByName(QStringLiteral("CustomerName")).Kind(), FieldKind::Text);
-  EXPECT_EQ(q.FieldByName(QStringLiteral("DateGenerated")).AsDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 11, 12)));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("DateGenerated")).AsDateTime(),
+            QDateTime(QDate(2026, 3, 5), QTime(10, 11, 12)));
   // As text: the workstation's short date and long time, without a time zone.
   const QString generated = q.FieldByName(QStringLiteral("DateGenerated")).AsString();
-  EXPECT_TRUE(generated.startsWith(QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat) + QLatin1Char(' '))) << generated.toStdString();
+  EXPECT_TRUE(generated.startsWith(QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat) + QLatin1Char(' ')))
+      << generated.toStdString();
   EXPECT_TRUE(generated.contains(QLatin1String("10:11:12"))) << generated.toStdString();
   EXPECT_FALSE(generated.contains(QLatin1String("UTC"))) << generated.toStdString();
   EXPECT_EQ(q.FieldByName(QStringLiteral("TotalAmount")).Kind(), FieldKind::Money);
@@ -101,8 +107,9 @@ TEST_F(EmbeddedSql, ReadsColumnsByTheirKind) {
 // SQLite keeps text that is no number or date even in a money, integer or date column; such a
 // value is reported when read as one, never read as 0.
 TEST_F(EmbeddedSql, TextInANumberOrDateColumnIsReportedNotReadAsZero) {
-  db.Exec(QStringLiteral("INSERT INTO Billing (TransactionNumber, Amount, BillingDate) VALUES "
-                         "(N'x', N'twelve', N'someday'), (3, N'', '2026-11-03')"));
+  db.Exec(
+      QStringLiteral("INSERT INTO Billing (TransactionNumber, Amount, BillingDate) VALUES "
+                     "(N'x', N'twelve', N'someday'), (3, N'', '2026-11-03')"));
   Query q(db.Connection());
   q.SQL.Add(QStringLiteral("SELECT TransactionNumber, Amount, BillingDate FROM Billing WHERE InternalNo IS NULL"));
   q.SQL.Add(QStringLiteral("ORDER BY BillingDate DESC"));

@@ -83,8 +83,9 @@ TEST_F(BillingPeriodTest, FirstPeriodFollowsTheLastCoveredDay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Each case starts from empty tables.
-    db.Exec(QStringLiteral("DELETE FROM InvoiceSessions; DELETE FROM Transactions; DELETE FROM Billing; "
-                           "DELETE FROM Users; DELETE FROM BorrowingInvoices"));
+    db.Exec(
+        QStringLiteral("DELETE FROM InvoiceSessions; DELETE FROM Transactions; DELETE FROM Billing; "
+                       "DELETE FROM Users; DELETE FROM BorrowingInvoices"));
     c.arrange(*this);
     const auto entry = FirstEntry();
     EXPECT_EQ(entry->BeginDate, c.begin);
@@ -148,8 +149,10 @@ TEST_F(BillingPeriodTest, PendingLendingOnASharedServerCountsTheSitesRequests) {
   session.SessionNVTGC = QStringLiteral("MED");
   db.Exec(QStringLiteral("UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'SharedServerSupport'"));
   AddLibrary(QStringLiteral("ABC"), 1, QStringLiteral("Abbey Library"));
-  AddLendingCharge(20, QStringLiteral("ABC"), 1, QStringLiteral("10"), Day(3, 2), QStringLiteral(""), QStringLiteral("MED"));
-  AddLendingCharge(21, QStringLiteral("ABC"), 1, QStringLiteral("5"), Day(3, 2), QStringLiteral(""), QStringLiteral("LAW"));
+  AddLendingCharge(20, QStringLiteral("ABC"), 1, QStringLiteral("10"), Day(3, 2), QStringLiteral(""),
+                   QStringLiteral("MED"));
+  AddLendingCharge(21, QStringLiteral("ABC"), 1, QStringLiteral("5"), Day(3, 2), QStringLiteral(""),
+                   QStringLiteral("LAW"));
   const TCurrentEntry entry = period.GetPendingInvoices(Day(3, 1), Day(3, 9));
   EXPECT_EQ(entry.InvoicesPending, 1);
   EXPECT_EQ(entry.InvoicesPendingBalanceDue, Money::FromWhole(10));

@@ -148,9 +148,10 @@ TEST_F(EntryFrameTest, TransferCopiesTheWholeDisplay) {
   frame.Transfer(source);
   EXPECT_EQ(frame.HeaderGroupBox->title(), source.HeaderGroupBox->title());
   EXPECT_EQ(frame.HeaderColor(), source.HeaderColor());
-  for (QLabel* label : {frame.Title1, frame.Title2, frame.Title3, frame.Title4, frame.Info1, frame.Info2, frame.Info3,
-                        frame.Info4})
-    EXPECT_EQ(label->text(), source.findChild<QLabel*>(label->objectName())->text()) << label->objectName().toStdString();
+  for (QLabel* label :
+       {frame.Title1, frame.Title2, frame.Title3, frame.Title4, frame.Info1, frame.Info2, frame.Info3, frame.Info4})
+    EXPECT_EQ(label->text(), source.findChild<QLabel*>(label->objectName())->text())
+        << label->objectName().toStdString();
   EXPECT_FALSE(frame.GenerateInvoicesButton->isVisible());
   EXPECT_FALSE(frame.DateBegin->isVisible() || frame.DateEnd->isVisible());  // the values show
   EXPECT_TRUE(frame.DeleteButton->isVisible() && frame.ViewButton->isEnabled());

@@ -41,7 +41,8 @@ class GenerationTest : public testing::Test {
     session.CurrentProcessType = ProcessType::Borrowing();
     db.AddCustomization(QStringLiteral("EFTSActive"), QStringLiteral("No"));
     db.AddCustomization(QStringLiteral("SharedServerSupport"), QStringLiteral("No"));
-    db.AddCustomization(QStringLiteral("BillingItemPrintDetailsBorrowing"), QStringLiteral("<#LoanTitle> (<#ILLNumber>)"));
+    db.AddCustomization(QStringLiteral("BillingItemPrintDetailsBorrowing"),
+                        QStringLiteral("<#LoanTitle> (<#ILLNumber>)"));
     db.AddCustomization(QStringLiteral("BillingItemPrintDetailsDocDel"), QStringLiteral("Copy of <#LoanTitle>"));
     db.AddCustomization(QStringLiteral("BillingItemPrintDetailsLending"), QStringLiteral("Loan <#TransactionNumber>"));
   }
@@ -59,11 +60,12 @@ class GenerationTest : public testing::Test {
   }
 
   void AddLibrary(const QString& symbol, int address, const QString& name, const QString& efts = QString()) {
-    db.Exec(QStringLiteral("INSERT INTO LenderAddresses (LenderString, AddressNumber, LibraryName, EFTS) "
-                           "VALUES (N'%1', %2, N'%3', %4)")
-                .arg(symbol)
-                .arg(address)
-                .arg(FixSingleQuotes(name), efts.isNull() ? QStringLiteral("NULL") : QStringLiteral("N'%1'").arg(efts)));
+    db.Exec(
+        QStringLiteral("INSERT INTO LenderAddresses (LenderString, AddressNumber, LibraryName, EFTS) "
+                       "VALUES (N'%1', %2, N'%3', %4)")
+            .arg(symbol)
+            .arg(address)
+            .arg(FixSingleQuotes(name), efts.isNull() ? QStringLiteral("NULL") : QStringLiteral("N'%1'").arg(efts)));
   }
 
   // A request of a patron account, billed once on that day ("" amount: none recorded).
@@ -115,7 +117,8 @@ class GenerationTest : public testing::Test {
 
   // A session row as an earlier run left it.
   void AddSessionRow(int invoice, const QDate& begin, const QDate& end, const QDate& generated,
-                     const QString& processType = QStringLiteral("Borrowing"), const QString& site = QStringLiteral("ILL")) {
+                     const QString& processType = QStringLiteral("Borrowing"),
+                     const QString& site = QStringLiteral("ILL")) {
     db.Exec(QStringLiteral("INSERT INTO %1 (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, BeginDate, "
                            "EndDate, TotalAmount, BalanceDue, Status) VALUES (%2, N'%3', N'%4', N'Varnel', "
                            "'%5 08:00:00.000', '%6', '%7', 0, 0, N'Invoice Generated')")
@@ -130,9 +133,7 @@ class GenerationTest : public testing::Test {
   }
 
   // The rows of a query as "a|b|c" lines, values as the program reads them.
-  QStringList Rows(const QString& sql) {
-    return db.Rows(sql);
-  }
+  QStringList Rows(const QString& sql) { return db.Rows(sql); }
 
   TestDatabase db;
   Session session{db.Connection()};

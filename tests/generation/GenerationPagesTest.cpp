@@ -53,8 +53,8 @@ class GenerationPagesTest : public GenerationTest {
   // generated 1 March); bob's charge of 3 March is pending.
   void ArrangeTwoSessions() {
     AddTwoMonthsOfCharges();
-    for (const auto& [today, begin, end] : {std::tuple{Day(2, 1), Day(1, 1), Day(1, 31)},
-                                            std::tuple{Day(3, 1), Day(2, 1), Day(2, 28)}}) {
+    for (const auto& [today, begin, end] :
+         {std::tuple{Day(2, 1), Day(1, 1), Day(1, 31)}, std::tuple{Day(3, 1), Day(2, 1), Day(2, 28)}}) {
       SetToday(today);
       ASSERT_TRUE(pages->Run().GenerateInvoices(begin, end));
     }
@@ -104,8 +104,9 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
   Current()->GenerateInvoicesButton->click();
 
   ASSERT_EQ(ui.MessageBoxes().size(), 2);
-  EXPECT_EQ(ui.MessageBoxes()[0].text,
-            QStringLiteral("This will generate invoices from 3/1/26 to 3/9/26.\r\n\r\nAre you sure you want to continue?"));
+  EXPECT_EQ(
+      ui.MessageBoxes()[0].text,
+      QStringLiteral("This will generate invoices from 3/1/26 to 3/9/26.\r\n\r\nAre you sure you want to continue?"));
   EXPECT_EQ(ui.MessageBoxes()[0].caption, QStringLiteral("Confirm Invoice Generation"));
   EXPECT_EQ(ui.MessageBoxes()[1].caption, QStringLiteral("Invoice Generation Complete"));
   EXPECT_EQ(ui.MessageBoxes()[1].buttons, MsgButtons::YesNo);
@@ -125,8 +126,7 @@ TEST_F(GenerationPagesTest, GeneratingShowsTheNewSessionAmongTheFrames) {
   EXPECT_FALSE(Current()->GenerateInvoicesButton->isEnabled());
   const DatasetModel* grid = pages->GeneratedInvoicesGrid->Model();
   ASSERT_EQ(grid->rowCount(), 1);
-  EXPECT_EQ(grid->Data().columns,
-            QStringList({"Invoice", "Last Name", "Username", "Number", "Total Amount"}));
+  EXPECT_EQ(grid->Data().columns, QStringList({"Invoice", "Last Name", "Username", "Number", "Total Amount"}));
   EXPECT_EQ(grid->DisplayText(0, 1), QStringLiteral("Baker, Bob"));
   EXPECT_EQ(grid->DisplayText(0, 4), QStringLiteral("$4.00"));
   EXPECT_TRUE(pages->GeneratedInvoicesGrid->isColumnHidden(2));

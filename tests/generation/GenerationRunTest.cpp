@@ -39,12 +39,13 @@ class GenerationRunTest : public GenerationTest {
   // Everything a run may write, to show that a failed one left nothing.
   QString AllWrites() {
     QString text;
-    for (const QString& table : {QStringLiteral("InvoiceSessions"), QStringLiteral("InvoiceDetails"),
-                                 QStringLiteral("InvoiceTracking"), QStringLiteral("TestModeInvoiceSessions"),
-                                 QStringLiteral("TestModeInvoiceDetails"), QStringLiteral("TestModeInvoiceTracking"),
-                                 QStringLiteral("TestModeTransactions")})
+    for (const QString& table :
+         {QStringLiteral("InvoiceSessions"), QStringLiteral("InvoiceDetails"), QStringLiteral("InvoiceTracking"),
+          QStringLiteral("TestModeInvoiceSessions"), QStringLiteral("TestModeInvoiceDetails"),
+          QStringLiteral("TestModeInvoiceTracking"), QStringLiteral("TestModeTransactions")})
       text += table + QLatin1Char(':') + QString::number(Count(table)) + QLatin1Char(' ');
-    text += Rows(QStringLiteral("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1")).join(QLatin1Char(','));
+    text += Rows(QStringLiteral("SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1"))
+                .join(QLatin1Char(','));
     return text;
   }
 
@@ -57,7 +58,8 @@ TEST_F(GenerationRunTest, WritesItemsTrackingLinksAndHeadersOfEachInvoice) {
 
   EXPECT_EQ(Rows("SELECT InvoiceNumber, DetailType, DetailNumber, ItemAmount, Citation, ILLNumber FROM InvoiceDetails "
                  "ORDER BY InvoiceNumber, DetailNumber"),
-            QStringList({"1|Transaction|101|12.5|Title 101 (ILL-101)|ILL-101", "1|Transaction|102|0|Title 102 (ILL-102)|ILL-102",
+            QStringList({"1|Transaction|101|12.5|Title 101 (ILL-101)|ILL-101",
+                         "1|Transaction|102|0|Title 102 (ILL-102)|ILL-102",
                          "2|Transaction|103|3.25|Title 103 (ILL-103)|ILL-103"}));
   EXPECT_EQ(TrackingOf(1), QStringList({"Transaction (101) for $12.50 added", "Transaction (102) for $0.00 added",
                                         "Invoice Generated"}));
@@ -103,18 +105,25 @@ TEST_F(GenerationRunTest, NumbersAfterTheHighestOfTheSessionAndOlderTables) {
        "INSERT INTO InvoiceSessions (InvoiceNumber) SELECT x FROM n; "
        "INSERT INTO LendingInvoices (InvoiceNumber) VALUES (12)",
        13},
-      {"older borrowing invoice highest", "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
-                                          "INSERT INTO BorrowingInvoices (InvoiceNumber) VALUES (41)", 42},
-      {"session table highest", "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
-                                "INSERT INTO BorrowingInvoices (InvoiceNumber) VALUES (30)", 41},
+      {"older borrowing invoice highest",
+       "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
+       "INSERT INTO BorrowingInvoices (InvoiceNumber) VALUES (41)",
+       42},
+      {"session table highest",
+       "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
+       "INSERT INTO BorrowingInvoices (InvoiceNumber) VALUES (30)",
+       41},
       // In TEST mode the test session table counts instead of the live one.
-      {"test mode", "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
-                    "INSERT INTO TestModeInvoiceSessions (InvoiceNumber) VALUES (5)", 6},
+      {"test mode",
+       "INSERT INTO InvoiceSessions (InvoiceNumber) VALUES (40); "
+       "INSERT INTO TestModeInvoiceSessions (InvoiceNumber) VALUES (5)",
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    db.Exec("DELETE FROM InvoiceSessions; DELETE FROM TestModeInvoiceSessions; DELETE FROM BorrowingInvoices; "
-            "DELETE FROM LendingInvoices");
+    db.Exec(
+        "DELETE FROM InvoiceSessions; DELETE FROM TestModeInvoiceSessions; DELETE FROM BorrowingInvoices; "
+        "DELETE FROM LendingInvoices");
     if (!c.arrange.isEmpty()) db.Exec(c.arrange);
     session.SetBillingMode(QString::fromLatin1(c.name) == QLatin1String("test mode") ? "TEST" : "LIVE");
     EXPECT_EQ(run.GetNextInvoiceNumber(), c.next);
@@ -123,11 +132,13 @@ TEST_F(GenerationRunTest, NumbersAfterTheHighestOfTheSessionAndOlderTables) {
 
 TEST_F(GenerationRunTest, NewInvoicesAreNumberedAfterExistingOnes) {
   ArrangeBorrowing();
-  db.Exec("INSERT INTO InvoiceSessions (InvoiceNumber, ProcessType) VALUES (7, N'Lending'); "
-          "INSERT INTO LendingInvoices (InvoiceNumber) VALUES (12)");
+  db.Exec(
+      "INSERT INTO InvoiceSessions (InvoiceNumber, ProcessType) VALUES (7, N'Lending'); "
+      "INSERT INTO LendingInvoices (InvoiceNumber) VALUES (12)");
   ASSERT_TRUE(Generate());
-  EXPECT_EQ(Rows("SELECT InvoiceNumber, CustomerSymbol FROM InvoiceSessions WHERE ProcessType = N'Borrowing' ORDER BY 1"),
-            QStringList({"13|ann", "14|bob"}));
+  EXPECT_EQ(
+      Rows("SELECT InvoiceNumber, CustomerSymbol FROM InvoiceSessions WHERE ProcessType = N'Borrowing' ORDER BY 1"),
+      QStringList({"13|ann", "14|bob"}));
 }
 
 TEST_F(GenerationRunTest, GroupsPatronKeysWhateverTheirLetterCase) {
@@ -157,7 +168,8 @@ TEST_F(GenerationRunTest, LendingInvoicesOnePerLibraryAddressWithItsExclusions) 
   AddLendingCharge(305, QStringLiteral("ABC"), 1, QStringLiteral("50"), Day(3, 4), QStringLiteral("QSF"));
   AddLendingCharge(306, QStringLiteral("EFT"), 1, QStringLiteral("7"), Day(3, 5));
   AddLendingCharge(307, QStringLiteral("NOE"), 1, QStringLiteral("6"), Day(3, 5));
-  AddLendingCharge(308, QStringLiteral("XYZ"), 1, QStringLiteral("9"), Day(3, 5), QStringLiteral(""), QStringLiteral("LAW"));
+  AddLendingCharge(308, QStringLiteral("XYZ"), 1, QStringLiteral("9"), Day(3, 5), QStringLiteral(""),
+                   QStringLiteral("LAW"));
 
   ASSERT_TRUE(Generate());
   // The total covers every charge of a linked request (the QSF charge of 304's library went to
@@ -274,7 +286,9 @@ TEST_F(GenerationRunTest, AFailingStatementRollsTheWholeRunBack) {
     EXPECT_EQ(ui.MessageBoxes()[0].icon, MsgIcon::Error);
     // Undo the case's own change for the next one.
     db.Exec("DROP TRIGGER IF EXISTS refuse");
-    db.Exec("UPDATE Customization SET Value = N'<#LoanTitle> (<#ILLNumber>)' WHERE CustKey = N'BillingItemPrintDetailsBorrowing'");
+    db.Exec(
+        "UPDATE Customization SET Value = N'<#LoanTitle> (<#ILLNumber>)' WHERE CustKey = "
+        "N'BillingItemPrintDetailsBorrowing'");
     db.Exec("UPDATE Billing SET Amount = 3.25 WHERE TransactionNumber = 103");
     db.Exec("CREATE TABLE IF NOT EXISTS LendingInvoices (InvoiceNumber INTEGER)");
   }
@@ -299,7 +313,8 @@ TEST_F(GenerationRunTest, PlaceholdersCannotAddStatementsToTheColumnsRead) {
     EXPECT_EQ(AllWrites(), before);
     EXPECT_EQ(Count("Billing"), 5);
     ASSERT_EQ(ui.MessageBoxes().size(), 1);
-    EXPECT_TRUE(ui.MessageBoxes()[0].text.contains(QStringLiteral("LoanTitle"))) << ui.MessageBoxes()[0].text.toStdString();
+    EXPECT_TRUE(ui.MessageBoxes()[0].text.contains(QStringLiteral("LoanTitle")))
+        << ui.MessageBoxes()[0].text.toStdString();
   }
 }
 
@@ -440,7 +455,8 @@ TEST(PrintTemplate, FillsEachPlaceholderOnceAndNeverLoops) {
   };
   EXPECT_EQ(FillPrintTemplate(QStringLiteral("<#LoanTitle>, <#Pages> p. (<#Pages>) <b>"), value),
             QStringLiteral("Loops <#LoanTitle> forever?, 12 p. (12) <b>"));
-  EXPECT_EQ(FillPrintTemplate(QStringLiteral("no placeholders > here"), value), QStringLiteral("no placeholders > here"));
+  EXPECT_EQ(FillPrintTemplate(QStringLiteral("no placeholders > here"), value),
+            QStringLiteral("no placeholders > here"));
   EXPECT_EQ(FillPrintTemplate(QString(), value), QString());
   EXPECT_THROW(FillPrintTemplate(QStringLiteral("<#Pages> and <#Pag"), value), AppError);
 }
@@ -458,8 +474,9 @@ TEST_F(GenerationRunTest, UpdateTransactionsWritesTextAndNumbers) {
     EXPECT_EQ(db.Scalar("SELECT BaseFee FROM Transactions"), QString::fromLatin1(stored)) << value;
   }
   for (const char* bad : {"2,5", "0; DELETE FROM Billing", "1e3"})
-    EXPECT_THROW(UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("PerPage"), QString::fromLatin1(bad)),
-                 AppError)
+    EXPECT_THROW(
+        UpdateTransactions(session, QStringLiteral("101"), QStringLiteral("PerPage"), QString::fromLatin1(bad)),
+        AppError)
         << bad;
   EXPECT_EQ(Count("Billing"), 1);
 }

@@ -72,11 +72,12 @@ TEST_F(SessionsListTest, LoadsTheSessionsNewestPeriodFirstWithTheirFigures) {
 TEST_F(SessionsListTest, LendingSessionsListTheSitesLibraryInvoicesInEitherMode) {
   for (const char* mode : {"LIVE", "TEST"}) {
     SCOPED_TRACE(mode);
-    db.Exec("DELETE FROM InvoiceSessions; DELETE FROM InvoiceDetails; DELETE FROM InvoiceTracking; "
-            "DELETE FROM TestModeInvoiceSessions; DELETE FROM TestModeInvoiceDetails; "
-            "DELETE FROM TestModeInvoiceTracking; DELETE FROM TestModeTransactions; DELETE FROM Transactions; "
-            "DELETE FROM Billing; DELETE FROM LenderAddresses; "
-            "UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'SharedServerSupport'");
+    db.Exec(
+        "DELETE FROM InvoiceSessions; DELETE FROM InvoiceDetails; DELETE FROM InvoiceTracking; "
+        "DELETE FROM TestModeInvoiceSessions; DELETE FROM TestModeInvoiceDetails; "
+        "DELETE FROM TestModeInvoiceTracking; DELETE FROM TestModeTransactions; DELETE FROM Transactions; "
+        "DELETE FROM Billing; DELETE FROM LenderAddresses; "
+        "UPDATE Customization SET Value = N'Yes' WHERE CustKey = N'SharedServerSupport'");
     Session site(db.Connection());
     site.CurrentProcessType = ProcessType::Lending();
     site.SetBillingMode(QString::fromLatin1(mode));
@@ -266,7 +267,8 @@ TEST_F(SessionsListTest, TheSearchWindowsCaptionNamesTheProcessAndTheInvoices) {
        {std::pair{"Borrowing", "Generated Borrowing Invoices 2/1/26 - 2/28/26 (3 - 9)"},
         std::pair{"Doc Del", "Generated Document Delivery Invoices 2/1/26 - 2/28/26 (3 - 9)"},
         std::pair{"Lending", "Generated Lending Invoices 2/1/26 - 2/28/26 (3 - 9)"}})
-    EXPECT_EQ(SessionsList::ViewCaption(entry, ProcessType::FromWord(QString::fromLatin1(processType))), QString::fromLatin1(caption));
+    EXPECT_EQ(SessionsList::ViewCaption(entry, ProcessType::FromWord(QString::fromLatin1(processType))),
+              QString::fromLatin1(caption));
 }
 
 TEST(SessionsListScroll, TheNewSessionIsKeptAmongTheVisibleThree) {

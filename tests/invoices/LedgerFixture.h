@@ -45,9 +45,9 @@ class LedgerTest : public testing::Test {
     Transaction run(db.Connection());
     Money total;
     for (const auto& [transactionNumber, amount] : requests) {
-      ledger.AddInvoiceDetail(QString::number(invoice), QStringLiteral("Transaction"), QString::number(transactionNumber),
-                              Amount(amount), QStringLiteral("Request %1").arg(transactionNumber),
-                              QStringLiteral("ILL-%1").arg(transactionNumber));
+      ledger.AddInvoiceDetail(
+          QString::number(invoice), QStringLiteral("Transaction"), QString::number(transactionNumber), Amount(amount),
+          QStringLiteral("Request %1").arg(transactionNumber), QStringLiteral("ILL-%1").arg(transactionNumber));
       total += Amount(amount);
     }
     db.AddInvoice(invoice, total, total, QString(), QStringLiteral("Borrowing"), session.Tables.InvoiceSessionsTable);
@@ -82,7 +82,8 @@ class LedgerTest : public testing::Test {
   QString Snapshot(int invoice) {
     const TableNames& t = session.Tables;
     QString text;
-    for (const QString& table : {t.InvoiceSessionsTable, t.InvoiceDetailsTable, t.InvoicePaymentsTable, t.InvoiceTrackingTable}) {
+    for (const QString& table :
+         {t.InvoiceSessionsTable, t.InvoiceDetailsTable, t.InvoicePaymentsTable, t.InvoiceTrackingTable}) {
       const Dataset data =
           db.Query(QStringLiteral("SELECT * FROM %1 WHERE InvoiceNumber = %2 ORDER BY rowid").arg(table).arg(invoice));
       text += table + QLatin1Char('\n');

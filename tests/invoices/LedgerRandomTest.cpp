@@ -34,7 +34,8 @@ class RandomLedger {
       case 3: {
         if (added.isEmpty()) break;
         const QString item = added[Pick(added.size())];
-        const Money oldAmount = *Money::Parse(Scalar(invoice, "InvoiceDetails", "ItemAmount", "DetailNumber = " + item));
+        const Money oldAmount =
+            *Money::Parse(Scalar(invoice, "InvoiceDetails", "ItemAmount", "DetailNumber = " + item));
         const Money newAmount = Pick(2) == 0 ? oldAmount : RandomAmount();
         ledger_.ModifyInvoiceDetail(inv, item, "Fee", newAmount, "Rewritten", "ILL-" + item);
         return newAmount == oldAmount ? statusBefore : ItemChangeStatus(invoice);
@@ -109,10 +110,11 @@ TEST_F(LedgerTest, RandomOperationsKeepTotalsBalanceAndStatusInStep) {
     const QString expectedStatus = random.Step(invoice, Invoice(invoice).Status);
 
     const InvoiceRow row = Invoice(invoice);
-    const Money items = *Money::Parse(
-        db.Scalar(QStringLiteral("SELECT IFNULL(SUM(ItemAmount), 0) FROM InvoiceDetails WHERE InvoiceNumber = %1").arg(invoice)));
-    const Money payments = *Money::Parse(db.Scalar(
-        QStringLiteral("SELECT IFNULL(SUM(PaymentAmount), 0) FROM InvoicePayments WHERE InvoiceNumber = %1").arg(invoice)));
+    const Money items = *Money::Parse(db.Scalar(
+        QStringLiteral("SELECT IFNULL(SUM(ItemAmount), 0) FROM InvoiceDetails WHERE InvoiceNumber = %1").arg(invoice)));
+    const Money payments = *Money::Parse(
+        db.Scalar(QStringLiteral("SELECT IFNULL(SUM(PaymentAmount), 0) FROM InvoicePayments WHERE InvoiceNumber = %1")
+                      .arg(invoice)));
     ASSERT_EQ(row.TotalAmount, items) << "step " << step << ", invoice " << invoice;
     ASSERT_EQ(row.BalanceDue, row.TotalAmount - payments) << "step " << step << ", invoice " << invoice;
     ASSERT_EQ(row.Status, expectedStatus) << "step " << step << ", invoice " << invoice;
@@ -120,10 +122,11 @@ TEST_F(LedgerTest, RandomOperationsKeepTotalsBalanceAndStatusInStep) {
 
   // Numbers stay unique per invoice: payments and voids 1..n, added items without repeats.
   for (int invoice : invoices) {
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT PaymentNumber) + IFNULL(MAX(PaymentNumber), 0) "
-                                       "- COUNT(*) FROM InvoicePayments WHERE InvoiceNumber = %1")
-                            .arg(invoice)),
-              "0");
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT PaymentNumber) + IFNULL(MAX(PaymentNumber), 0) "
+                                 "- COUNT(*) FROM InvoicePayments WHERE InvoiceNumber = %1")
+                      .arg(invoice)),
+        "0");
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT DetailNumber) FROM InvoiceDetails "
                                        "WHERE InvoiceNumber = %1")
                             .arg(invoice)),

@@ -35,81 +35,150 @@ const LedgerCase kCases[] = {
     {"adding an item raises both totals",
      Nothing,
      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", Amount("5.00"), "", ""); },
-     "105", "45", "Invoice Modified", {"Late fee (500125) for $5.00 added", "Invoice Modified"}, StatusDate::Refreshed},
+     "105",
+     "45",
+     "Invoice Modified",
+     {"Late fee (500125) for $5.00 added", "Invoice Modified"},
+     StatusDate::Refreshed},
     {"adding to a modified invoice adds no second status line",
      [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Invoice Modified", ""); },
      [](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Late fee", Amount("5"), "", ""); },
-     "105", "45", "Invoice Modified", {"Late fee (500125) for $5.00 added"}, StatusDate::Refreshed},
+     "105",
+     "45",
+     "Invoice Modified",
+     {"Late fee (500125) for $5.00 added"},
+     StatusDate::Refreshed},
     {"a payment equal to the balance pays the invoice without a description",
      Nothing,
      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "1002", ""); },
-     "100", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+     "100",
+     "0",
+     "Paid",
+     {"Paid"},
+     StatusDate::Refreshed},
     {"a part payment",
      Nothing,
      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromUnits(155000), "Cash", "", ""); },
-     "100", "24.5", "Partial Payment", {"Payment 2 for $15.50 added.", "Partial Payment"}, StatusDate::Refreshed},
+     "100",
+     "24.5",
+     "Partial Payment",
+     {"Payment 2 for $15.50 added.", "Partial Payment"},
+     StatusDate::Refreshed},
     {"a payment beyond a paid invoice overpays it",
      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "", ""); },
      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(10), "Check", "", ""); },
-     "100", "-10", "Overpaid", {"Payment 3 for $10.00 added.", "Overpaid"}, StatusDate::Refreshed},
+     "100",
+     "-10",
+     "Overpaid",
+     {"Payment 3 for $10.00 added.", "Overpaid"},
+     StatusDate::Refreshed},
     {"voiding the overpayment returns the invoice to paid",
      [](InvoiceLedger& l) {
        l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "", "");
        l.AddInvoicePayment(kInv, Money::FromWhole(10), "Check", "", "");
      },
      [](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "3", Money::FromWhole(10), "Paid twice"); },
-     "100", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+     "100",
+     "0",
+     "Paid",
+     {"Paid"},
+     StatusDate::Refreshed},
     {"voiding the only payment leaves a part payment",
      Nothing,
      [](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "1", Money::FromWhole(60), "Bounced"); },
-     "100", "100", "Partial Payment", {"Payment 1 for $60.00 voided.", "Partial Payment"}, StatusDate::Refreshed},
+     "100",
+     "100",
+     "Partial Payment",
+     {"Payment 1 for $60.00 voided.", "Partial Payment"},
+     StatusDate::Refreshed},
     {"deleting the item that equals the balance pays the invoice",
      Nothing,
      [](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, "500124"); },
-     "60", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+     "60",
+     "0",
+     "Paid",
+     {"Paid"},
+     StatusDate::Refreshed},
     {"deleting a larger item leaves a negative balance, still modified",
      Nothing,
      [](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, "500123"); },
-     "40", "-20", "Invoice Modified", {"Item 500123 for $60.00 deleted", "Invoice Modified"}, StatusDate::Refreshed},
+     "40",
+     "-20",
+     "Invoice Modified",
+     {"Item 500123 for $60.00 deleted", "Invoice Modified"},
+     StatusDate::Refreshed},
     {"deleting a missing item changes nothing but the history",
      Nothing,
      [](InvoiceLedger& l) { l.DeleteInvoiceDetail(kInv, "999"); },
-     "100", "40", "Invoice Modified", {"Item 999 for $0.00 deleted", "Invoice Modified"}, StatusDate::Refreshed},
+     "100",
+     "40",
+     "Invoice Modified",
+     {"Item 999 for $0.00 deleted", "Invoice Modified"},
+     StatusDate::Refreshed},
     {"changing an amount to the same value still writes status and history",
      Nothing,
      [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", Amount("40.00")); },
-     "100", "40", "Invoice Modified", {"Item 500124 amount changed from $40.00 to $40.00", "Invoice Modified"},
+     "100",
+     "40",
+     "Invoice Modified",
+     {"Item 500124 amount changed from $40.00 to $40.00", "Invoice Modified"},
      StatusDate::Refreshed},
     {"changing an amount so that nothing is due pays the invoice",
      Nothing,
      [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", Amount("0")); },
-     "60", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+     "60",
+     "0",
+     "Paid",
+     {"Paid"},
+     StatusDate::Refreshed},
     {"rewriting an item with the same amount touches neither totals nor status",
      Nothing,
      [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Fee", Amount("40"), "Corrected title", "ILL-9"); },
-     "100", "40", "Invoice Generated", {"Item 500124 updated"}, StatusDate::Kept},
+     "100",
+     "40",
+     "Invoice Generated",
+     {"Item 500124 updated"},
+     StatusDate::Kept},
     {"rewriting an item with a new amount moves totals and status first",
      Nothing,
      [](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "500124", "Fee", Amount("45.5"), "Corrected title", ""); },
-     "105.5", "45.5", "Invoice Modified",
+     "105.5",
+     "45.5",
+     "Invoice Modified",
      {"Item 500124 amount changed from $40.00 to $45.50", "Invoice Modified", "Item 500124 updated"},
      StatusDate::Refreshed},
     {"writing the stored status again adds no line",
      Nothing,
      [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Invoice Generated", ""); },
-     "100", "40", "Invoice Generated", {}, StatusDate::Refreshed},
+     "100",
+     "40",
+     "Invoice Generated",
+     {},
+     StatusDate::Refreshed},
     {"a description and a status: the description comes first",
      Nothing,
      [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Cancelled", "Customer went away"); },
-     "100", "40", "Cancelled", {"Customer went away", "Cancelled"}, StatusDate::Refreshed},
+     "100",
+     "40",
+     "Cancelled",
+     {"Customer went away", "Cancelled"},
+     StatusDate::Refreshed},
     {"a description alone leaves the status alone",
      Nothing,
      [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "", "Phoned the customer"); },
-     "100", "40", "Invoice Generated", {"Phoned the customer"}, StatusDate::Kept},
+     "100",
+     "40",
+     "Invoice Generated",
+     {"Phoned the customer"},
+     StatusDate::Kept},
     {"a payment on a cancelled invoice takes the computed status",
      [](InvoiceLedger& l) { l.UpdateInvoiceTracking(kInv, "Cancelled", ""); },
      [](InvoiceLedger& l) { l.AddInvoicePayment(kInv, Money::FromWhole(40), "Check", "", ""); },
-     "100", "0", "Paid", {"Paid"}, StatusDate::Refreshed},
+     "100",
+     "0",
+     "Paid",
+     {"Paid"},
+     StatusDate::Refreshed},
 };
 
 class LedgerCaseTest : public LedgerTest, public testing::WithParamInterface<LedgerCase> {
@@ -173,9 +242,10 @@ TEST_F(LedgerTest, AddedItemsAreNumberedAfterTheirOwnKindOnly) {
   CreateInvoice(2002, {{1, "1"}});
   ledger.AddInvoiceDetail(QStringLiteral("2002"), "Late fee", Amount("2"), "", "");
 
-  const Dataset items = db.Query(QStringLiteral("SELECT DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
-                                                "ILLNumber, PaymentNumber FROM InvoiceDetails WHERE InvoiceNumber = 1001 "
-                                                "ORDER BY rowid"));
+  const Dataset items =
+      db.Query(QStringLiteral("SELECT DetailType, DetailNumber, ItemAmount, Citation, BillingDetails, "
+                              "ILLNumber, PaymentNumber FROM InvoiceDetails WHERE InvoiceNumber = 1001 "
+                              "ORDER BY rowid"));
   ASSERT_EQ(items.RowCount(), 4);
   auto text = [&](int row, int column) { return Field(items.kinds[column], items.rows[row][column], "").AsString(); };
   EXPECT_EQ(QStringList({text(0, 0), text(0, 1), text(0, 2), text(0, 3), text(0, 5)}),
@@ -206,7 +276,9 @@ TEST_F(LedgerTest, AddedItemsNeverShareANumberWithARequestItem) {
   EXPECT_EQ(Invoice(kInvoice).TotalAmount, Amount("36"));
 
   // An older invoice holding a request item and an added item under one number.
-  db.Exec("INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) VALUES (1001, 'Copy fee', 1, 5)");
+  db.Exec(
+      "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) VALUES (1001, 'Copy fee', 1, "
+      "5)");
   db.Exec("UPDATE InvoiceSessions SET TotalAmount = 41, BalanceDue = 41 WHERE InvoiceNumber = 1001");
   ledger.ModifyInvoiceDetail(kInv, "1", "Copy fee", Amount("6"), "Second copy", "");
   ledger.DeleteInvoiceDetail(kInv, "1");
@@ -215,7 +287,9 @@ TEST_F(LedgerTest, AddedItemsNeverShareANumberWithARequestItem) {
             "Transaction 1 10, Transaction 3 20, Late fee 2 2, Postage 4 4");
   EXPECT_EQ(Invoice(kInvoice).TotalAmount, Amount("36"));
   // Changing only the amount by a number two items share would be a guess: refused.
-  db.Exec("INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) VALUES (1001, 'Copy fee', 1, 5)");
+  db.Exec(
+      "INSERT INTO InvoiceDetails (InvoiceNumber, DetailType, DetailNumber, ItemAmount) VALUES (1001, 'Copy fee', 1, "
+      "5)");
   try {
     ledger.ModifyInvoiceDetail(kInv, "1", Amount("7"));
     ADD_FAILURE() << "a shared number was accepted";
@@ -293,7 +367,8 @@ TEST_F(LedgerTest, QuotesInTypedTextAreStoredAsTyped) {
   // Line breaks, tabs and characters beyond the basic plane are stored as typed too.
   const QString note = QStringLiteral("line 1\r\nline 2\tcaf\u00E9 \U0001F600");
   ledger.AddInvoiceDetail(kInv, "Copy fee", Amount("1"), note, "");
-  EXPECT_EQ(db.Scalar("SELECT Citation FROM InvoiceDetails WHERE InvoiceNumber = 1001 AND DetailType = 'Copy fee'"), note);
+  EXPECT_EQ(db.Scalar("SELECT Citation FROM InvoiceDetails WHERE InvoiceNumber = 1001 AND DetailType = 'Copy fee'"),
+            note);
 
   EXPECT_TRUE(ledger.InvoiceDetailTypeExists(kInv, "Patron's \"fee\""));
   EXPECT_TRUE(ledger.InvoiceDetailTypeExists(kInv, "transaction"));  // the database ignores letter case
@@ -382,7 +457,8 @@ TEST_F(LedgerTest, RefusesBadInputAndGoneItemsOrPaymentsLeavingTheInvoiceAlone) 
        "The item amount '12.5x' is not a valid amount."},
       {[](InvoiceLedger& l) { Money::ParseChecked("ten", "item amount"); },
        "The item amount 'ten' is not a valid amount."},
-      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", Amount("12.5")); }, "Item 8 of invoice 1001 no longer exists."},
+      {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", Amount("12.5")); },
+       "Item 8 of invoice 1001 no longer exists."},
       {[](InvoiceLedger& l) { l.ModifyInvoiceDetail(kInv, "8", "Fee", Amount("12.5"), "", ""); },
        "Item 8 of invoice 1001 no longer exists."},
       {[](InvoiceLedger& l) { l.VoidInvoicePayment(kInv, "2", Money::FromWhole(10), ""); },
@@ -401,8 +477,10 @@ TEST_F(LedgerTest, RefusesBadInputAndGoneItemsOrPaymentsLeavingTheInvoiceAlone) 
        "The item amount 'x' is not a valid amount."},
       {[](InvoiceLedger& l) { l.UpdateInvoiceDetails(kInv, "7", "PaymentNumber", "1.5"); },
        "The payment number '1.5' is not a whole number."},
-      {[](InvoiceLedger& l) { l.UpdateInvoiceTracking("", "Paid", ""); }, "The invoice number '' is not a whole number."},
-      {[](InvoiceLedger& l) { l.InvoiceDetailTypeExists("x", "Fee"); }, "The invoice number 'x' is not a whole number."},
+      {[](InvoiceLedger& l) { l.UpdateInvoiceTracking("", "Paid", ""); },
+       "The invoice number '' is not a whole number."},
+      {[](InvoiceLedger& l) { l.InvoiceDetailTypeExists("x", "Fee"); },
+       "The invoice number 'x' is not a whole number."},
       // Typed text the database cannot hold: refused naming the field, before any statement.
       {[](InvoiceLedger& l) { l.AddInvoiceDetail(kInv, "Fee", Amount("5"), QString::fromUtf8("a\0b", 3), ""); },
        "The note holds a character that cannot be stored (the control character 0 at position 2). Remove it and try "
@@ -456,24 +534,26 @@ TEST_F(LedgerTest, LogsEachStepOnTheMainFormsLogger) {
 
   QFile log(logFile);
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts),
-            QStringList({
-                "[INFO] Adding Detail 1 to Invoice 1001",
-                "[DEBUG] Updating InvoiceSession [InvNo: 1001] BalanceDue: 65",
-                "[DEBUG] Updating InvoiceSession [InvNo: 1001] TotalAmount: 65",
-                "[INFO] [InvoiceTracking Update] Invoice 1001 - Status: Invoice Modified / Detail: Late fee (1) for $5.00 added",
-                "[DEBUG] Inserting InvoiceTracking entry",
-                "[DEBUG] Processing conditional invoice tracking update if status does not match InvoiceSession Status",
-                "[INFO] Updating InvoiceSession Status for Invoice 1001: Invoice Modified",
-                "[DEBUG] Updating InvoiceDetails [InvNo: 1001 / Detail: 1] ItemAmount: 7.5",
-                "[DEBUG] Updating InvoiceSession [InvNo: 1001] BalanceDue: 67.5",
-                "[DEBUG] Updating InvoiceSession [InvNo: 1001] TotalAmount: 67.5",
-                "[INFO] [InvoiceTracking Update] Invoice 1001 - Status: Invoice Modified / Detail: Item 1 amount changed "
-                "from $5.00 to $7.50",
-                "[DEBUG] Inserting InvoiceTracking entry",
-                "[DEBUG] Processing conditional invoice tracking update if status does not match InvoiceSession Status",
-                "[INFO] Updating InvoiceSession Status for Invoice 1001: Invoice Modified",
-            }));
+  EXPECT_EQ(
+      QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts),
+      QStringList({
+          "[INFO] Adding Detail 1 to Invoice 1001",
+          "[DEBUG] Updating InvoiceSession [InvNo: 1001] BalanceDue: 65",
+          "[DEBUG] Updating InvoiceSession [InvNo: 1001] TotalAmount: 65",
+          "[INFO] [InvoiceTracking Update] Invoice 1001 - Status: Invoice Modified / Detail: Late fee (1) for $5.00 "
+          "added",
+          "[DEBUG] Inserting InvoiceTracking entry",
+          "[DEBUG] Processing conditional invoice tracking update if status does not match InvoiceSession Status",
+          "[INFO] Updating InvoiceSession Status for Invoice 1001: Invoice Modified",
+          "[DEBUG] Updating InvoiceDetails [InvNo: 1001 / Detail: 1] ItemAmount: 7.5",
+          "[DEBUG] Updating InvoiceSession [InvNo: 1001] BalanceDue: 67.5",
+          "[DEBUG] Updating InvoiceSession [InvNo: 1001] TotalAmount: 67.5",
+          "[INFO] [InvoiceTracking Update] Invoice 1001 - Status: Invoice Modified / Detail: Item 1 amount changed "
+          "from $5.00 to $7.50",
+          "[DEBUG] Inserting InvoiceTracking entry",
+          "[DEBUG] Processing conditional invoice tracking update if status does not match InvoiceSession Status",
+          "[INFO] Updating InvoiceSession Status for Invoice 1001: Invoice Modified",
+      }));
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ TEST(DataModule, OpensTheEmbeddedDatabaseNamedByTheConnectionString) {
   TestDatabase db;
   TVarnelDM dm;
   const QFileInfo file(db.Path());
-  dm.SetConnectionString(QStringLiteral("Provider=SQLOLEDB;User ID=sa;Password=\"a;b\";Initial Catalog=x;Data Source=sqlite:") +
-                             file.fileName() + QStringLiteral(";Connect Timeout=30;"),
-                         file.absolutePath());
+  dm.SetConnectionString(
+      QStringLiteral("Provider=SQLOLEDB;User ID=sa;Password=\"a;b\";Initial Catalog=x;Data Source=sqlite:") +
+          file.fileName() + QStringLiteral(";Connect Timeout=30;"),
+      file.absolutePath());
   dm.VarnelConnection.Open();  // runs the six session options
   dm.QCustomization.SQL.Add(QStringLiteral("SELECT COUNT(*) AS N FROM Customization"));
   dm.QCustomization.Open();

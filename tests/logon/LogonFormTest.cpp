@@ -77,10 +77,12 @@ TEST_F(LogonFormTest, HasTheComponentsOfItsLayout) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallyvex Logon"));
   EXPECT_EQ(form->size(), QSize(400, 200));
   EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
-  const std::pair<const char*, const char*> captions[] = {
-      {"lblApplicationName", "Tallyvex"}, {"lblUsername", "&Username"}, {"lblPassword", "&Password"},
-      {"lblSite", "&Site"}};
-  for (const auto& [name, caption] : captions) EXPECT_EQ(Find<QLabel>(name)->text(), QString::fromUtf8(caption)) << name;
+  const std::pair<const char*, const char*> captions[] = {{"lblApplicationName", "Tallyvex"},
+                                                          {"lblUsername", "&Username"},
+                                                          {"lblPassword", "&Password"},
+                                                          {"lblSite", "&Site"}};
+  for (const auto& [name, caption] : captions)
+    EXPECT_EQ(Find<QLabel>(name)->text(), QString::fromUtf8(caption)) << name;
   EXPECT_EQ(RememberMe()->text(), QStringLiteral("&Remember Me"));
   EXPECT_EQ(OK()->text(), QStringLiteral("OK"));
   EXPECT_TRUE(OK()->isDefault());
@@ -107,7 +109,7 @@ TEST_F(LogonFormTest, OKIsEnabledOnlyWhenUserNameAndPasswordHoldMoreThanBlanks) 
     const char* password;
     bool enabled;
   };
-  const Case cases[] = {{"", "", false},        {"alice", "", false},  {"alice", "   ", false},
+  const Case cases[] = {{"", "", false},         {"alice", "", false}, {"alice", "   ", false},
                         {"  ", "secret", false}, {"alice", "s", true}, {" alice ", " s ", true}};
   Open();
   EXPECT_FALSE(OK()->isEnabled()) << "disabled when the dialog opens";
@@ -181,9 +183,10 @@ TEST_F(LogonFormTest, AUserNameWithAControlCharacterIsRefusedByTheProgram) {
   EXPECT_FALSE(Accepted());
   EXPECT_TRUE(form->isVisible());
   ASSERT_EQ(ui.MessageBoxes().size(), 1);
-  EXPECT_EQ(ui.MessageBoxes().first().text,
-            QStringLiteral("The user name holds a character that cannot be stored (the control character 1 at position 3). "
-                           "Remove it and try again."));
+  EXPECT_EQ(
+      ui.MessageBoxes().first().text,
+      QStringLiteral("The user name holds a character that cannot be stored (the control character 1 at position 3). "
+                     "Remove it and try again."));
   EXPECT_TRUE(session->SessionUsername.isEmpty());
   LogOn(QStringLiteral("alice"), QStringLiteral("secret"));
   EXPECT_TRUE(Accepted());
@@ -296,7 +299,8 @@ TEST_F(LogonFormTest, TheSiteSwitchFindsARelativeDatabasePathWhereTheSettingsFil
   EXPECT_TRUE(ui.MessageBoxes().isEmpty()) << ui.MessageTexts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(Accepted());
   EXPECT_TRUE(dm.VarnelConnection.ConnectionString.contains(QStringLiteral("User ID=NORTH;")));
-  EXPECT_EQ(QDir(dm.VarnelConnection.BaseFolder).absolutePath().toStdString(), QDir(TestHome()).absolutePath().toStdString());
+  EXPECT_EQ(QDir(dm.VarnelConnection.BaseFolder).absolutePath().toStdString(),
+            QDir(TestHome()).absolutePath().toStdString());
 }
 
 TEST_F(LogonFormTest, ASharedServerWithoutSiteLoginsEndsTheDialog) {

@@ -27,8 +27,12 @@ LogonSettingsContent SiteContent() {
 
 // Everything the program takes from the settings, as one text to compare.
 QString Read(const TLogonSettings& settings) {
-  QString text = QStringList{settings.Product(), settings.DataSource(), settings.InitialCatalog(), settings.UserID(),
-                             settings.Password(), QString::number(settings.ConnectTimeout()),
+  QString text = QStringList{settings.Product(),
+                             settings.DataSource(),
+                             settings.InitialCatalog(),
+                             settings.UserID(),
+                             settings.Password(),
+                             QString::number(settings.ConnectTimeout()),
                              settings.Encrypt() ? QStringLiteral("true") : QStringLiteral("false")}
                      .join(QLatin1Char('|'));
   auto& accounts = const_cast<TLogonSettings&>(settings).LogonAccounts();
@@ -67,14 +71,13 @@ TEST(LogonSettingsFuzz, DamagedAndRandomFilesAreRefusedOrReadExactly) {
         bytes = pick(2) ? bytes.left(pick(bytes.size())) : bytes + randomBytes(pick(64));
         break;
       case 3:  // two blocks swapped
-        {
-          const qsizetype a = pick(bytes.size() / 8) * 8;
-          const qsizetype b = pick(bytes.size() / 8) * 8;
-          const QByteArray blockA = bytes.mid(a, 8);
-          bytes.replace(a, 8, bytes.mid(b, 8));
-          bytes.replace(b, 8, blockA);
-        }
-        break;
+      {
+        const qsizetype a = pick(bytes.size() / 8) * 8;
+        const qsizetype b = pick(bytes.size() / 8) * 8;
+        const QByteArray blockA = bytes.mid(a, 8);
+        bytes.replace(a, 8, bytes.mid(b, 8));
+        bytes.replace(b, 8, blockA);
+      } break;
       default:  // nothing of the file: random bytes of any length
         bytes = randomBytes(pick(2048));
     }

@@ -27,21 +27,24 @@ void SetMachinePath(const QString& path) {
 QString ConnectionSettings(const QString& inner) {
   return QStringLiteral("<ConnectionSettings>") + inner + QStringLiteral("</ConnectionSettings>");
 }
-const QString kSite = ConnectionSettings(QStringLiteral(
-    "<DataSource>srv\\SQL</DataSource><InitialCatalog>Varnel</InitialCatalog><UserId>app</UserId>"
-    "<Password>secret</Password><ConnectTimeout>15</ConnectTimeout><Encrypt>false</Encrypt>"));
+const QString kSite = ConnectionSettings(
+    QStringLiteral("<DataSource>srv\\SQL</DataSource><InitialCatalog>Varnel</InitialCatalog><UserId>app</UserId>"
+                   "<Password>secret</Password><ConnectTimeout>15</ConnectTimeout><Encrypt>false</Encrypt>"));
 const QString kTwoAccounts = QStringLiteral(
     "<LogonAccounts>"
     "<LogonAccount><Username>ILL</Username><Password>illpw</Password><Description>Main</Description></LogonAccount>"
     "<LogonAccount><Username>MED</Username><Password>medpw</Password></LogonAccount>"
     "</LogonAccounts>");
 
-QString Document(const QString& inner) { return QStringLiteral("<LogonSettings>") + inner + QStringLiteral("</LogonSettings>"); }
+QString Document(const QString& inner) {
+  return QStringLiteral("<LogonSettings>") + inner + QStringLiteral("</LogonSettings>");
+}
 
-QString ExpectedConnection(const QString& user, const QString& password, const QString& catalog,
-                           const QString& source, int timeout, bool encrypt) {
-  return QStringLiteral("Provider=SQLOLEDB;Persist Security Info=True;User ID=%1;Password=%2;Initial Catalog=%3;"
-                        "Data Source=%4;Connect Timeout=%5;Use Encryption for Data=%6;")
+QString ExpectedConnection(const QString& user, const QString& password, const QString& catalog, const QString& source,
+                           int timeout, bool encrypt) {
+  return QStringLiteral(
+             "Provider=SQLOLEDB;Persist Security Info=True;User ID=%1;Password=%2;Initial Catalog=%3;"
+             "Data Source=%4;Connect Timeout=%5;Use Encryption for Data=%6;")
       .arg(user, password, catalog, source)
       .arg(timeout)
       .arg(encrypt ? QStringLiteral("True") : QStringLiteral("False"));
@@ -92,44 +95,96 @@ TEST_F(LogonSettingsTest, EdgeCasesOfTheFile) {
   const QString defaults = ExpectedConnection(QStringLiteral("app"), QStringLiteral("secret"), QStringLiteral("Varnel"),
                                               QStringLiteral("srv\\SQL"), 15, false);
   const Case cases[] = {
-      {"the file beside the program wins over the machine path", Where::GivenAndMachine, Document(kSite), -1, defaults, {}},
-      {"the machine path is used when there is no file beside the program", Where::MachineOnly, Document(kSite), -1,
-       defaults, {}},
-      {"a time-out that is not a whole number gives 30", Where::Given,
-       Document(ConnectionSettings(QStringLiteral("<ConnectTimeout>abc</ConnectTimeout>"))), -1,
-       ExpectedConnection({}, {}, {}, {}, 30, false), {}},
-      {"Encrypt 1 is true", Where::Given, Document(ConnectionSettings(QStringLiteral("<Encrypt>1</Encrypt>"))), -1,
-       ExpectedConnection({}, {}, {}, {}, 30, true), {}},
-      {"Encrypt TRUE is true", Where::Given, Document(ConnectionSettings(QStringLiteral("<Encrypt>TRUE</Encrypt>"))), -1,
-       ExpectedConnection({}, {}, {}, {}, 30, true), {}},
-      {"Encrypt yes is false", Where::Given, Document(ConnectionSettings(QStringLiteral("<Encrypt>yes</Encrypt>"))), -1,
-       ExpectedConnection({}, {}, {}, {}, 30, false), {}},
-      {"Encrypt 0 is false", Where::Given, Document(ConnectionSettings(QStringLiteral("<Encrypt>0</Encrypt>"))), -1,
-       ExpectedConnection({}, {}, {}, {}, 30, false), {}},
+      {"the file beside the program wins over the machine path",
+       Where::GivenAndMachine,
+       Document(kSite),
+       -1,
+       defaults,
+       {}},
+      {"the machine path is used when there is no file beside the program",
+       Where::MachineOnly,
+       Document(kSite),
+       -1,
+       defaults,
+       {}},
+      {"a time-out that is not a whole number gives 30",
+       Where::Given,
+       Document(ConnectionSettings(QStringLiteral("<ConnectTimeout>abc</ConnectTimeout>"))),
+       -1,
+       ExpectedConnection({}, {}, {}, {}, 30, false),
+       {}},
+      {"Encrypt 1 is true",
+       Where::Given,
+       Document(ConnectionSettings(QStringLiteral("<Encrypt>1</Encrypt>"))),
+       -1,
+       ExpectedConnection({}, {}, {}, {}, 30, true),
+       {}},
+      {"Encrypt TRUE is true",
+       Where::Given,
+       Document(ConnectionSettings(QStringLiteral("<Encrypt>TRUE</Encrypt>"))),
+       -1,
+       ExpectedConnection({}, {}, {}, {}, 30, true),
+       {}},
+      {"Encrypt yes is false",
+       Where::Given,
+       Document(ConnectionSettings(QStringLiteral("<Encrypt>yes</Encrypt>"))),
+       -1,
+       ExpectedConnection({}, {}, {}, {}, 30, false),
+       {}},
+      {"Encrypt 0 is false",
+       Where::Given,
+       Document(ConnectionSettings(QStringLiteral("<Encrypt>0</Encrypt>"))),
+       -1,
+       ExpectedConnection({}, {}, {}, {}, 30, false),
+       {}},
       {"no LogonAccounts: no accounts, the default login", Where::Given, Document(kSite), -1, defaults, {}},
-      {"bytes after the end tag are ignored", Where::Given, Document(kSite) + QStringLiteral("\x01<junk &"), -1,
-       defaults, {}},
-      {"element names in another letter case are ignored", Where::Given,
-       Document(ConnectionSettings(QStringLiteral("<userid>app</userid><DATASOURCE>x</DATASOURCE><Password>pw</Password>"))), -1,
-       ExpectedConnection({}, QStringLiteral("pw"), {}, {}, 30, false), {}},
-      {"a selected account brings its own user and password", Where::Given, Document(kSite + kTwoAccounts), 1,
+      {"bytes after the end tag are ignored",
+       Where::Given,
+       Document(kSite) + QStringLiteral("\x01<junk &"),
+       -1,
+       defaults,
+       {}},
+      {"element names in another letter case are ignored",
+       Where::Given,
+       Document(
+           ConnectionSettings(QStringLiteral("<userid>app</userid><DATASOURCE>x</DATASOURCE><Password>pw</Password>"))),
+       -1,
+       ExpectedConnection({}, QStringLiteral("pw"), {}, {}, 30, false),
+       {}},
+      {"a selected account brings its own user and password",
+       Where::Given,
+       Document(kSite + kTwoAccounts),
+       1,
        ExpectedConnection(QStringLiteral("MED"), QStringLiteral("medpw"), QStringLiteral("Varnel"),
                           QStringLiteral("srv\\SQL"), 15, false),
        {QStringLiteral("ILL"), QStringLiteral("MED")}},
-      {"the last ConnectionSettings and LogonAccounts win", Where::Given,
-       Document(ConnectionSettings(QStringLiteral("<DataSource>first</DataSource>")) + kTwoAccounts + kSite +
-                QStringLiteral("<LogonAccounts><LogonAccount><Username>LAST</Username></LogonAccount></LogonAccounts>")),
-       -1, defaults, {QStringLiteral("LAST")}},
-      {"an account without a user name is skipped", Where::Given,
+      {"the last ConnectionSettings and LogonAccounts win",
+       Where::Given,
+       Document(
+           ConnectionSettings(QStringLiteral("<DataSource>first</DataSource>")) + kTwoAccounts + kSite +
+           QStringLiteral("<LogonAccounts><LogonAccount><Username>LAST</Username></LogonAccount></LogonAccounts>")),
+       -1,
+       defaults,
+       {QStringLiteral("LAST")}},
+      {"an account without a user name is skipped",
+       Where::Given,
        Document(kSite + QStringLiteral("<LogonAccounts><LogonAccount><Password>x</Password></LogonAccount>"
                                        "<LogonAccount><Username>ILL</Username></LogonAccount></LogonAccounts>")),
-       -1, defaults, {QStringLiteral("ILL")}},
-      {"a value with a semicolon is quoted", Where::Given,
-       Document(ConnectionSettings(QStringLiteral("<UserId>app</UserId><Password>a;b\"c</Password>"))), -1,
-       ExpectedConnection(QStringLiteral("app"), QStringLiteral("\"a;b\"\"c\""), {}, {}, 30, false), {}},
-      {"a value that starts with a quote is quoted", Where::Given,
-       Document(ConnectionSettings(QStringLiteral("<UserId>app</UserId><Password>'pw</Password>"))), -1,
-       ExpectedConnection(QStringLiteral("app"), QStringLiteral("\"'pw\""), {}, {}, 30, false), {}},
+       -1,
+       defaults,
+       {QStringLiteral("ILL")}},
+      {"a value with a semicolon is quoted",
+       Where::Given,
+       Document(ConnectionSettings(QStringLiteral("<UserId>app</UserId><Password>a;b\"c</Password>"))),
+       -1,
+       ExpectedConnection(QStringLiteral("app"), QStringLiteral("\"a;b\"\"c\""), {}, {}, 30, false),
+       {}},
+      {"a value that starts with a quote is quoted",
+       Where::Given,
+       Document(ConnectionSettings(QStringLiteral("<UserId>app</UserId><Password>'pw</Password>"))),
+       -1,
+       ExpectedConnection(QStringLiteral("app"), QStringLiteral("\"'pw\""), {}, {}, 30, false),
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,8 +286,8 @@ TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
   written.DataSource = QStringLiteral("srv\\SQL");
   const QByteArray changedValue =
       EncryptSettingsText(LogonSettingsXml(written).replace(QStringLiteral("srv\\SQL"), QStringLiteral("srw\\SQL")));
-  const QByteArray oversized =
-      EncryptSettingsText(Document(kSite + QStringLiteral("<Padding>%1</Padding>").arg(QString(70000, QLatin1Char('x')))));
+  const QByteArray oversized = EncryptSettingsText(
+      Document(kSite + QStringLiteral("<Padding>%1</Padding>").arg(QString(70000, QLatin1Char('x')))));
   QByteArray random(64, '\0');
   for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 73 + 41) % 256);
   struct Case {
@@ -255,8 +310,8 @@ TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
        QStringLiteral("The logon settings file is damaged: its %1 bytes are more than a logon settings file holds "
                       "(at most 65536)")
            .arg(oversized.size())},
-      {"nested deeper than the format", EncryptSettingsText(Document(QStringLiteral("<a>").repeated(5000) +
-                                                                        QStringLiteral("</a>").repeated(5000))),
+      {"nested deeper than the format",
+       EncryptSettingsText(Document(QStringLiteral("<a>").repeated(5000) + QStringLiteral("</a>").repeated(5000))),
        QStringLiteral("The logon settings file is damaged: its elements are nested more than 8 deep")},
       {"entities that expand to megabytes",
        EncryptSettingsText(QStringLiteral("<!DOCTYPE LogonSettings [<!ENTITY x \"%1\">]>").arg(QString(1000, u'y')) +
@@ -270,7 +325,8 @@ TEST_F(LogonSettingsTest, DamagedFilesGiveTheirReason) {
        QStringLiteral("The logon settings file is damaged: its InitialCatalog holds a control character (code 129)")},
       {"a control character in one account's password",
        EncryptSettingsText(Document(kSite + QStringLiteral("<LogonAccounts><LogonAccount><Username>ILL</Username>"
-                                                           "<Password>a\x7F" "b</Password></LogonAccount></LogonAccounts>"))),
+                                                           "<Password>a\x7F"
+                                                           "b</Password></LogonAccount></LogonAccounts>"))),
        QStringLiteral("The logon settings file is damaged: its Password holds a control character (code 127)")},
   };
   const QString path = InHome(QStringLiteral("Logon.dbc"));
@@ -328,14 +384,16 @@ TEST(LogonSettingsFile, WrittenTextIsTheDocumentInWindows1252FilledToWholeBlocks
   EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
   ASSERT_EQ(EVP_DecryptInit_ex(context, EVP_des_ede3_cbc(), nullptr,
                                reinterpret_cast<const unsigned char*>(material.constData()),
-                               reinterpret_cast<const unsigned char*>(material.constData() + 24)), 1);
+                               reinterpret_cast<const unsigned char*>(material.constData() + 24)),
+            1);
   EVP_CIPHER_CTX_set_padding(context, 0);
   QByteArray plain(cipher.size(), '\0');
   int length = 0;
   int finalLength = 0;
-  ASSERT_EQ(EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &length,
-                              reinterpret_cast<const unsigned char*>(cipher.constData()), static_cast<int>(cipher.size())),
-            1);
+  ASSERT_EQ(
+      EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &length,
+                        reinterpret_cast<const unsigned char*>(cipher.constData()), static_cast<int>(cipher.size())),
+      1);
   ASSERT_EQ(EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data()) + length, &finalLength), 1);
   EVP_CIPHER_CTX_free(context);
 
@@ -344,11 +402,11 @@ TEST(LogonSettingsFile, WrittenTextIsTheDocumentInWindows1252FilledToWholeBlocks
   const qsizetype end = plain.indexOf("</LogonSettings>") + 16;
   EXPECT_LT(plain.size() - end, 8);
   EXPECT_EQ(plain.mid(end), QByteArray(plain.size() - end, ' '));
-  for (const char* element : {"<Product>KeldaVarnel</Product>", "<ConnectionSettings>", "<DataSource>srv</DataSource>",
-                              "<InitialCatalog></InitialCatalog>", "<UserId></UserId>", "<Password>\x80\xE9</Password>",
-                              "<ConnectTimeout>30</ConnectTimeout>", "<Encrypt>false</Encrypt>", "<LogonAccounts>",
-                              "<LogonAccount>", "<Username>ILL</Username>", "<Password>pw</Password>",
-                              "<Description>Main</Description>"})
+  for (const char* element :
+       {"<Product>KeldaVarnel</Product>", "<ConnectionSettings>", "<DataSource>srv</DataSource>",
+        "<InitialCatalog></InitialCatalog>", "<UserId></UserId>", "<Password>\x80\xE9</Password>",
+        "<ConnectTimeout>30</ConnectTimeout>", "<Encrypt>false</Encrypt>", "<LogonAccounts>", "<LogonAccount>",
+        "<Username>ILL</Username>", "<Password>pw</Password>", "<Description>Main</Description>"})
     EXPECT_TRUE(plain.contains(element)) << element;
 }
 

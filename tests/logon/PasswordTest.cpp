@@ -16,7 +16,8 @@ TEST(HashPassword, RendersMd5DigestBytesAsDecimalNumbers) {
       {"message digest", "2491071051251241831471418290474917024197208"},
       {"The quick brown fox jumps over the lazy dog", "15816125157554318213010721629536616425214"},
   };
-  for (const Case& c : cases) EXPECT_EQ(HashPassword(QString::fromUtf8(c.password)), QLatin1String(c.hash)) << c.password;
+  for (const Case& c : cases)
+    EXPECT_EQ(HashPassword(QString::fromUtf8(c.password)), QLatin1String(c.hash)) << c.password;
 }
 
 TEST(HashPassword, HashesAQuestionMarkForALetterOutsideAscii) {

@@ -43,10 +43,10 @@ TEST_F(StaffLogonTest, TheStaffRowDecidesAndOnlyAnAcceptedLogonSetsTheSession) {
     Verdict verdict;
   };
   const Case cases[] = {
-      {"alice", "secret", Verdict::Accepted},          {"alice", "Secret", Verdict::InvalidPassword},
-      {"ghost", "secret", Verdict::AccessDenied},      {"noaccess", "pw", Verdict::AccessDenied},
-      {"elsewhere", "pw", Verdict::AccessDenied},      {"everywhere", "pw", Verdict::Accepted},
-      {"O'Brien \"Bo\"", "pw", Verdict::Accepted},     {" alice", "secret", Verdict::AccessDenied},
+      {"alice", "secret", Verdict::Accepted},        {"alice", "Secret", Verdict::InvalidPassword},
+      {"ghost", "secret", Verdict::AccessDenied},    {"noaccess", "pw", Verdict::AccessDenied},
+      {"elsewhere", "pw", Verdict::AccessDenied},    {"everywhere", "pw", Verdict::Accepted},
+      {"O'Brien \"Bo\"", "pw", Verdict::Accepted},   {" alice", "secret", Verdict::AccessDenied},
       {"x' OR '1'='1", "pw", Verdict::AccessDenied},
   };
   Connect();

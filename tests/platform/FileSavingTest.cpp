@@ -87,7 +87,8 @@ TEST(SaveFile, AFullDiskLeavesTheOriginalByteIdentical) {
       SaveFileAtomically(path, QByteArray(size, 'n'));
       ADD_FAILURE() << "a write of " << size << " bytes on " << disk.Kind().toStdString() << " reported success";
     } catch (const FileError& error) {
-      EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Unable to write ") + path)) << error.Message().toStdString();
+      EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Unable to write ") + path))
+          << error.Message().toStdString();
     }
     EXPECT_EQ(ReadBytes(path), original);
     EXPECT_EQ(FilesIn(disk.Folder()), QStringList{QStringLiteral("data.bin")});

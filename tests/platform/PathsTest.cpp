@@ -17,7 +17,8 @@ TEST(Paths, VarnelRootFollowsTheEnvironment) {
 
 TEST(Settings, UserAndMachineKeysAreSeparateAndRedirected) {
   Settings::UserVarnelKey()->setValue(QStringLiteral("Tallyvex/Last Process"), QStringLiteral("Lending"));
-  EXPECT_EQ(Settings::UserVarnelKey()->value(QStringLiteral("Tallyvex/Last Process")).toString(), QStringLiteral("Lending"));
+  EXPECT_EQ(Settings::UserVarnelKey()->value(QStringLiteral("Tallyvex/Last Process")).toString(),
+            QStringLiteral("Lending"));
   EXPECT_FALSE(Settings::MachineVarnelKey()->contains(QStringLiteral("Tallyvex/Last Process")));
   EXPECT_TRUE(Settings::UserVarnelKey()->fileName().startsWith(TestHome()));
   EXPECT_TRUE(Settings::MachineVarnelKey()->fileName().startsWith(TestHome()));

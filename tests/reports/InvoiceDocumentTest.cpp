@@ -29,7 +29,8 @@ class InvoiceDocumentTest : public testing::TestWithParam<std::pair<ProcessType,
                      session.Tables.InvoicePaymentsTable));
     db.Exec(QStringLiteral("UPDATE Customization SET Value = N'%1' WHERE CustKey = N'PrintDocumentsPath'")
                 .arg(InHome(QStringLiteral("docs/"))));
-    db.Exec(QStringLiteral("UPDATE Customization SET Value = N'Invoice.rav' WHERE CustKey LIKE N'BillingMonthlyInvoice%'"));
+    db.Exec(
+        QStringLiteral("UPDATE Customization SET Value = N'Invoice.rav' WHERE CustKey LIKE N'BillingMonthlyInvoice%'"));
     QDir().mkpath(InHome(QStringLiteral("out")));
     documentPrinter.FPrintDataPath = printer.FPrintDataPath;
   }
@@ -62,7 +63,8 @@ TEST_P(InvoiceDocumentTest, EveryPrintedInvoiceFillsAPageOfItsOwnWithItsTotals) 
 
   const bool lending = session.CurrentProcessType.IsLending();
   const auto customer = [&](int invoice) {
-    return lending ? QStringLiteral("Library CUST%1").arg(invoice) : QStringLiteral("FirstCUST%1 LastCUST%1").arg(invoice);
+    return lending ? QStringLiteral("Library CUST%1").arg(invoice)
+                   : QStringLiteral("FirstCUST%1 LastCUST%1").arg(invoice);
   };
   const InvoicePage expected[] = {
       {500, customer(500), Money::FromUnits(147500), Money::FromWhole(4)},
@@ -101,6 +103,8 @@ TEST_P(InvoiceDocumentTest, AForeignProjectOfTheSameEndingGoesToTheDesktop) {
 INSTANTIATE_TEST_SUITE_P(ProcessTypes, InvoiceDocumentTest,
                          testing::Values(std::pair{ProcessType::Borrowing(), QStringLiteral("LIVE")},
                                          std::pair{ProcessType::Lending(), QStringLiteral("TEST")}),
-                         [](const auto& info) { return (info.param.first.KeyName() + info.param.second).toStdString(); });
+                         [](const auto& info) {
+                           return (info.param.first.KeyName() + info.param.second).toStdString();
+                         });
 
 }  // namespace

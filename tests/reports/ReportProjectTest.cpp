@@ -91,9 +91,9 @@ TEST(ReportProject, AnEmptyValueLeavesOutItsSectionAndPrintsAsNothing) {
   project.Open();
   project.SetParam(QStringLiteral("Site"), QStringLiteral("Hill"));
   project.SetParam(QStringLiteral("Empty"), QString());
-  project.SetDataset(QStringLiteral("rows"), db.Query(QStringLiteral(
-                                                 "SELECT 'a' AS Line, 'b' AS Second UNION ALL SELECT 'c', '' "
-                                                 "UNION ALL SELECT 'd', NULL ORDER BY 1")));
+  project.SetDataset(QStringLiteral("rows"),
+                     db.Query(QStringLiteral("SELECT 'a' AS Line, 'b' AS Second UNION ALL SELECT 'c', '' "
+                                             "UNION ALL SELECT 'd', NULL ORDER BY 1")));
   EXPECT_EQ(project.Render(QStringLiteral("Lines")).html, QStringLiteral("a|b;c|d|Hillnone[]"));
 }
 

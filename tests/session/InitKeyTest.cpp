@@ -14,8 +14,9 @@ TEST_F(InitKeyTest, TwoReadsOfAKeyRunOneStatementAndLogWhereTheValueCameFrom) {
   // Gone from the table, the key still reads from the cache: no second statement ran.
   db.Exec(QStringLiteral("DELETE FROM Customization"));
   EXPECT_EQ(session.InitKey(QStringLiteral("QSFSupport")), QStringLiteral("Yes"));
-  EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("TMainForm DEBUG Retrieved CustKey from database (QSFSupport): Yes"),
-                                     QStringLiteral("TMainForm DEBUG Retreived CustKey from cache (QSFSupport): Yes")}));
+  EXPECT_EQ(LogLines(),
+            (QStringList{QStringLiteral("TMainForm DEBUG Retrieved CustKey from database (QSFSupport): Yes"),
+                         QStringLiteral("TMainForm DEBUG Retreived CustKey from cache (QSFSupport): Yes")}));
   EXPECT_TRUE(ui.calls.isEmpty());
 }
 

@@ -17,8 +17,8 @@ TEST_F(SiteChecksTest, TheLiveKeyChoosesTheModeAndTheTableNames) {
     std::optional<QString> value;  // nothing: the key is missing
     bool live;
   };
-  const Case cases[] = {{QStringLiteral("Yes"), true},  {QStringLiteral(" yes "), true}, {QStringLiteral("YES"), true},
-                        {QStringLiteral("Y"), false},   {QStringLiteral("No"), false},   {QStringLiteral(""), false},
+  const Case cases[] = {{QStringLiteral("Yes"), true}, {QStringLiteral(" yes "), true}, {QStringLiteral("YES"), true},
+                        {QStringLiteral("Y"), false},  {QStringLiteral("No"), false},   {QStringLiteral(""), false},
                         {std::nullopt, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value->toStdString() : "(missing)");
@@ -40,8 +40,9 @@ TEST_F(SiteChecksTest, TheLiveKeyChoosesTheModeAndTheTableNames) {
     // Only the TEST-mode notice: the missing key itself is not reported.
     ASSERT_EQ(ui.MessageBoxes().size(), 1);
     const auto box = ui.MessageBoxes().first();
-    EXPECT_EQ(box.text, QStringLiteral("The Tallyvex is currently operating in TEST mode.\r\n\r\nUse the Go Live feature "
-                                       "in the Varnel Database Manager when you are ready to go live."));
+    EXPECT_EQ(box.text,
+              QStringLiteral("The Tallyvex is currently operating in TEST mode.\r\n\r\nUse the Go Live feature "
+                             "in the Varnel Database Manager when you are ready to go live."));
     EXPECT_EQ(box.caption, QStringLiteral("Tallyvex Mode"));
     EXPECT_EQ(box.icon, MsgIcon::Information);
     EXPECT_EQ(box.owner, QStringLiteral("MainForm"));
@@ -68,8 +69,8 @@ TEST_F(SiteChecksTest, StaffAccessFollowsTheExactYesOfEachColumnAndTheEftsKey) {
     SCOPED_TRACE(std::string(c.borrowing) + "/" + c.docDel + "/" + c.lending + "/" +
                  (c.eftsActive ? c.eftsActive : "(missing)"));
     TestDatabase site;
-    site.AddStaff(QStringLiteral("O'Brien"), QStringLiteral("0"), QStringLiteral("ILL"),
-                  QString::fromUtf8(c.borrowing), QString::fromUtf8(c.docDel), QString::fromUtf8(c.lending));
+    site.AddStaff(QStringLiteral("O'Brien"), QStringLiteral("0"), QStringLiteral("ILL"), QString::fromUtf8(c.borrowing),
+                  QString::fromUtf8(c.docDel), QString::fromUtf8(c.lending));
     if (c.eftsActive) site.AddCustomization(QStringLiteral("EFTSActive"), QString::fromUtf8(c.eftsActive));
     Session staffSession(site.Connection());
     staffSession.SessionUsername = QStringLiteral("O'Brien");
@@ -80,7 +81,8 @@ TEST_F(SiteChecksTest, StaffAccessFollowsTheExactYesOfEachColumnAndTheEftsKey) {
     EXPECT_EQ(access.Lending, c.expected.Lending);
     EXPECT_EQ(access.EFTS, c.expected.EFTS);
     EXPECT_EQ(access.AnyBillingModule(), c.expected.Borrowing || c.expected.DocDel || c.expected.Lending);
-    EXPECT_EQ(ui.MessageTexts(), c.eftsActive ? QStringList() : QStringList{QStringLiteral("Key value not found for EFTSActive")});
+    EXPECT_EQ(ui.MessageTexts(),
+              c.eftsActive ? QStringList() : QStringList{QStringLiteral("Key value not found for EFTSActive")});
   }
 }
 
@@ -112,7 +114,8 @@ TEST_F(SiteChecksTest, EveryLocalInfoColumnOfThePrintListsExists) {
 
   for (const char* processType : {"Borrowing", "Doc Del", "Lending", "EFTS"}) {
     SCOPED_TRACE(processType);
-    const QStringList specific = LocalInfo::ProcessSpecificFields(ProcessType::FromWord(QString::fromLatin1(processType)));
+    const QStringList specific =
+        LocalInfo::ProcessSpecificFields(ProcessType::FromWord(QString::fromLatin1(processType)));
     EXPECT_EQ(specific.size(), 11);
     QStringList columns;
     for (const QString& field : common + specific) columns.append(QStringLiteral("li.[%1]").arg(field));

@@ -19,8 +19,8 @@ namespace {
 #ifdef __linux__
 // Mounts made from now on are seen by this process alone. Once per process.
 bool PrivateMountNamespace() {
-  static const bool made = ::unshare(CLONE_NEWNS) == 0 &&
-                           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  static const bool made =
+      ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   return made;
 }
 #endif

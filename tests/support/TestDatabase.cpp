@@ -52,11 +52,12 @@ void TestDatabase::AddStaff(const QString& username, const QString& passwordHash
 
 void TestDatabase::AddInvoice(int invoiceNumber, Money total, Money balance, const QString& status,
                               const QString& processType, const QString& table) {
-  Exec(QStringLiteral("INSERT INTO %1 (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
-                      "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
-                      "VALUES (%2, N'ILL', N'%3', N'Varnel', GETDATE(), N'Customer %2', N'CUST%2', N'1', "
-                      "'2026-11-01', '2026-11-30', %4, %5, N'%6', GETDATE())")
-           .arg(table)
-           .arg(invoiceNumber)
-           .arg(processType, total.ToSqlText(), balance.ToSqlText(), status));
+  Exec(
+      QStringLiteral("INSERT INTO %1 (InvoiceNumber, NVTGC, ProcessType, InvoiceType, DateGenerated, CustomerName, "
+                     "CustomerSymbol, CustomerNumber, BeginDate, EndDate, TotalAmount, BalanceDue, Status, StatusDate) "
+                     "VALUES (%2, N'ILL', N'%3', N'Varnel', GETDATE(), N'Customer %2', N'CUST%2', N'1', "
+                     "'2026-11-01', '2026-11-30', %4, %5, N'%6', GETDATE())")
+          .arg(table)
+          .arg(invoiceNumber)
+          .arg(processType, total.ToSqlText(), balance.ToSqlText(), status));
 }

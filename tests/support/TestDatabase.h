@@ -29,8 +29,10 @@ class TestDatabase {
                 const QString& borrowing = QStringLiteral("Yes"), const QString& docDel = QStringLiteral("Yes"),
                 const QString& lending = QStringLiteral("Yes"));
   // An invoice session row with the given total (and balance) and status.
-  void AddInvoice(int invoiceNumber, Money total, Money balance, const QString& status = QStringLiteral("Invoice Generated"),
-                  const QString& processType = QStringLiteral("Borrowing"), const QString& table = QStringLiteral("InvoiceSessions"));
+  void AddInvoice(int invoiceNumber, Money total, Money balance,
+                  const QString& status = QStringLiteral("Invoice Generated"),
+                  const QString& processType = QStringLiteral("Borrowing"),
+                  const QString& table = QStringLiteral("InvoiceSessions"));
 
  private:
   QString path_;

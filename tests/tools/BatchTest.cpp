@@ -69,7 +69,8 @@ class BatchTest : public testing::Test {
     QStringList rows;
     for (const char* sql :
          {"SELECT * FROM InvoiceSessions ORDER BY InvoiceNumber", "SELECT * FROM InvoiceDetails ORDER BY 1, 2",
-          "SELECT * FROM InvoiceTracking ORDER BY 1, 2, 3", "SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1"}) {
+          "SELECT * FROM InvoiceTracking ORDER BY 1, 2, 3",
+          "SELECT TransactionNumber, InvoiceNumber FROM Transactions ORDER BY 1"}) {
       const Dataset data = db->Run(QString::fromLatin1(sql)).data;
       for (const auto& row : data.rows) {
         QStringList values;
@@ -110,7 +111,8 @@ TEST_F(BatchTest, GenerateWritesWhatTheWindowsRunWritesAndADryRunWritesNothing) 
 
   const Result run = Batch({QStringLiteral("generate"), QStringLiteral("borrowing")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
-  EXPECT_TRUE(run.out.endsWith(QStringLiteral("Generated 3 invoices (13, 14, 15), total 53.80\n"))) << run.out.toStdString();
+  EXPECT_TRUE(run.out.endsWith(QStringLiteral("Generated 3 invoices (13, 14, 15), total 53.80\n")))
+      << run.out.toStdString();
   EXPECT_EQ(Invoices(database_), Invoices(copy));
   EXPECT_NE(Invoices(database_), before);
 }
@@ -118,9 +120,10 @@ TEST_F(BatchTest, GenerateWritesWhatTheWindowsRunWritesAndADryRunWritesNothing) 
 TEST_F(BatchTest, RefusalsStopWithTheirMessageAndNothingIsWritten) {
   const auto db = OpenDatabase(database_);
   DatabaseConnection& site = *db;
-  site.Run(QStringLiteral("INSERT INTO Staff (Username, Password, NVTGC, TallyvexAccessBorrowing, TallyvexAccessDocDel, "
-                          "TallyvexAccessLending) VALUES (N'lender', N'%1', N'ILL', N'No', N'No', N'Yes')")
-               .arg(HashPassword(QStringLiteral("pw"))));
+  site.Run(
+      QStringLiteral("INSERT INTO Staff (Username, Password, NVTGC, TallyvexAccessBorrowing, TallyvexAccessDocDel, "
+                     "TallyvexAccessLending) VALUES (N'lender', N'%1', N'ILL', N'No', N'No', N'Yes')")
+          .arg(HashPassword(QStringLiteral("pw"))));
   const QString before = Invoices(database_);
   struct Case {
     const char* name;
@@ -138,11 +141,16 @@ TEST_F(BatchTest, RefusalsStopWithTheirMessageAndNothingIsWritten) {
        "You do not have access to Borrowing."},
       {"an end date of today", [] {}, generate + QStringList{QStringLiteral("--end"), QStringLiteral("2026-03-10")},
        QStringLiteral("demo"), 1, "The end date must be before today's date."},
-      {"unknown process type", [] {}, {QStringLiteral("generate"), QStringLiteral("Loans")}, QStringLiteral("demo"), 2,
+      {"unknown process type",
+       [] {},
+       {QStringLiteral("generate"), QStringLiteral("Loans")},
+       QStringLiteral("demo"),
+       2,
        "unknown process type"},
       {"EFTS", [] {}, {QStringLiteral("generate"), QStringLiteral("EFTS")}, QStringLiteral("demo"), 2, "not invoiced"},
       // The site's own settings last: each stays as its case leaves it.
-      {"test mode", [&] { site.Run(QStringLiteral("UPDATE Customization SET Value = N'No' WHERE CustKey = N'TallyvexLive'")); },
+      {"test mode",
+       [&] { site.Run(QStringLiteral("UPDATE Customization SET Value = N'No' WHERE CustKey = N'TallyvexLive'")); },
        generate, QStringLiteral("demo"), 1, "TEST mode"},
       {"version mismatch",
        [&] {
@@ -193,26 +201,29 @@ TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
   const Result missing = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"),
                                 QStringLiteral("2026-02-27"), QStringLiteral("--data-folder"), batchFolder});
   EXPECT_EQ(missing.code, 1);
-  EXPECT_TRUE(missing.err.contains(QStringLiteral("No Lending session ends on 2026-02-27."))) << missing.err.toStdString();
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("No Lending session ends on 2026-02-27.")))
+      << missing.err.toStdString();
 }
 
 TEST_F(BatchTest, ReportWritesItsRowsWithTheAnswersGivenAndStopsWithoutOne) {
   const QString file = InHome(QStringLiteral("period.csv"));
-  const Result result =
-      Batch({QStringLiteral("report"), QStringLiteral("Borrowing"), QStringLiteral("Borrowing charges of a period"),
-             QStringLiteral("--set"), QStringLiteral("First day (YYYY-MM-DD)=2026-02-01"), QStringLiteral("--csv"), file});
+  const Result result = Batch({QStringLiteral("report"), QStringLiteral("Borrowing"),
+                               QStringLiteral("Borrowing charges of a period"), QStringLiteral("--set"),
+                               QStringLiteral("First day (YYYY-MM-DD)=2026-02-01"), QStringLiteral("--csv"), file});
   ASSERT_EQ(result.code, 0) << result.err.toStdString();
   const QStringList lines = QString::fromUtf8(ReadBytes(file)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("BillingDate,TransactionNumber,"))) << lines[0].toStdString();
-  EXPECT_TRUE(result.out.startsWith(QStringLiteral("%1 rows returned.").arg(lines.size() - 1))) << result.out.toStdString();
+  EXPECT_TRUE(result.out.startsWith(QStringLiteral("%1 rows returned.").arg(lines.size() - 1)))
+      << result.out.toStdString();
 
   // A placeholder without a default needs its answer.
   const auto db = OpenDatabase(database_);
-  db->Run(QStringLiteral("UPDATE ReportQueries SET ReportQuery3 = N'WHERE t.Username = N''<#Patron>''' "
-                         "WHERE ReportNumber = 2"));
-  const Result unanswered =
-      Batch({QStringLiteral("report"), QStringLiteral("Borrowing"), QStringLiteral("2"), QStringLiteral("--csv"), file});
+  db->Run(
+      QStringLiteral("UPDATE ReportQueries SET ReportQuery3 = N'WHERE t.Username = N''<#Patron>''' "
+                     "WHERE ReportNumber = 2"));
+  const Result unanswered = Batch(
+      {QStringLiteral("report"), QStringLiteral("Borrowing"), QStringLiteral("2"), QStringLiteral("--csv"), file});
   EXPECT_EQ(unanswered.code, 1);
   EXPECT_TRUE(unanswered.err.contains(QStringLiteral("give --set Patron=VALUE"))) << unanswered.err.toStdString();
 }
@@ -261,9 +272,15 @@ TEST_F(BatchTest, APasswordFileOthersMayReadIsRefused) {
   QString input;
   QTextStream in(&input);
   QTextStream out(&output);
-  const QStringList args = {QStringLiteral("generate"), QStringLiteral("Lending"), QStringLiteral("--dry-run"),
-                            QStringLiteral("--logon"), logon_, QStringLiteral("--user"), QStringLiteral("demo"),
-                            QStringLiteral("--password-file"), file};
+  const QStringList args = {QStringLiteral("generate"),
+                            QStringLiteral("Lending"),
+                            QStringLiteral("--dry-run"),
+                            QStringLiteral("--logon"),
+                            logon_,
+                            QStringLiteral("--user"),
+                            QStringLiteral("demo"),
+                            QStringLiteral("--password-file"),
+                            file};
   EXPECT_EQ(RunBatchCommand(args, in, out, out), 1);
   EXPECT_TRUE(output.contains(QStringLiteral("may be read by others"))) << output.toStdString();
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -86,13 +86,24 @@ class DemoSiteTest : public testing::Test {
 };
 
 TEST_F(DemoSiteTest, EverySiteKeyHoldsAWorkingValueForTheSite) {
-  const char* const keys[] = {"VersionTallyvex", "TallyvexPrintDataPath", "TallyvexLive", "EFTSActive",
-                              "SharedServerSupport", "QSFSupport", "BillingItemPrintDetailsBorrowing",
-                              "BillingItemPrintDetailsLending", "BillingItemPrintDetailsDocDel", "PrintDocumentsPath",
-                              "BillingMonthlyInvoiceBorrowing", "BillingMonthlyInvoiceDocDel",
-                              "BillingMonthlyInvoiceLending", "EFTSSHID", "EFTSLIBID"};
+  const char* const keys[] = {"VersionTallyvex",
+                              "TallyvexPrintDataPath",
+                              "TallyvexLive",
+                              "EFTSActive",
+                              "SharedServerSupport",
+                              "QSFSupport",
+                              "BillingItemPrintDetailsBorrowing",
+                              "BillingItemPrintDetailsLending",
+                              "BillingItemPrintDetailsDocDel",
+                              "PrintDocumentsPath",
+                              "BillingMonthlyInvoiceBorrowing",
+                              "BillingMonthlyInvoiceDocDel",
+                              "BillingMonthlyInvoiceLending",
+                              "EFTSSHID",
+                              "EFTSLIBID"};
   for (const char* key : keys) {
-    const Dataset rows = Query(QStringLiteral("SELECT * FROM Customization WHERE CustKey = N'%1'").arg(QLatin1String(key)));
+    const Dataset rows =
+        Query(QStringLiteral("SELECT * FROM Customization WHERE CustKey = N'%1'").arg(QLatin1String(key)));
     ASSERT_EQ(rows.RowCount(), 1) << key;
     EXPECT_EQ(Text(rows, 0, QStringLiteral("NVTGC")), QStringLiteral("ILL")) << key;
     EXPECT_FALSE(Text(rows, 0, QStringLiteral("Value")).isEmpty()) << key;
@@ -103,7 +114,8 @@ TEST_F(DemoSiteTest, EverySiteKeyHoldsAWorkingValueForTheSite) {
   };
   // The program's own version, so that the version check lets the demo start.
   EXPECT_EQ(value("VersionTallyvex"), QStringLiteral(TALLYVEX_VERSION));
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(value("VersionTallyvex")).hasMatch());
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(value("VersionTallyvex")).hasMatch());
   EXPECT_EQ(value("TallyvexLive"), QStringLiteral("Yes"));
   EXPECT_EQ(value("EFTSActive"), QStringLiteral("Yes"));
   EXPECT_EQ(value("QSFSupport"), QStringLiteral("Yes"));
@@ -120,7 +132,8 @@ TEST_F(DemoSiteTest, EverySiteKeyHoldsAWorkingValueForTheSite) {
 }
 
 TEST_F(DemoSiteTest, TheInvoiceDocumentsNameTheBuiltInInvoiceProjects) {
-  const QString folder = Scalar(QStringLiteral("SELECT Value FROM Customization WHERE CustKey = N'PrintDocumentsPath'"));
+  const QString folder =
+      Scalar(QStringLiteral("SELECT Value FROM Customization WHERE CustKey = N'PrintDocumentsPath'"));
   for (const char* type : {"Borrowing", "DocDel", "Lending"}) {
     const QString list =
         Scalar(QStringLiteral("SELECT Value FROM Customization WHERE CustKey = N'BillingMonthlyInvoice%1'")
@@ -182,10 +195,12 @@ TEST_F(DemoSiteTest, EveryProcessTypeHasPendingInvoicesInTheFirstPeriod) {
   const QDate today = Clock::Today();
   for (const char* processType : {"Borrowing", "Doc Del", "Lending"}) {
     // The period lookup joins the requests to their users, also for lending requests.
-    const Dataset first = Query(QStringLiteral(
-        "SELECT MIN(BillingDate) AS MinDate FROM Billing b, Transactions t, Users u WHERE b.TransactionNumber = "
-        "t.TransactionNumber AND t.Username = u.Username AND t.ProcessType = N'%1' HAVING NOT MIN(BillingDate) IS NULL")
-                                    .arg(QLatin1String(processType)));
+    const Dataset first = Query(
+        QStringLiteral(
+            "SELECT MIN(BillingDate) AS MinDate FROM Billing b, Transactions t, Users u WHERE b.TransactionNumber = "
+            "t.TransactionNumber AND t.Username = u.Username AND t.ProcessType = N'%1' HAVING NOT MIN(BillingDate) IS "
+            "NULL")
+            .arg(QLatin1String(processType)));
     ASSERT_EQ(first.RowCount(), 1) << processType;
     const QDate begin = ParseDatabaseDateTime(first.rows[0][0].toString()).date();
     EXPECT_GE(begin, today.addMonths(-3)) << processType;
@@ -200,7 +215,8 @@ TEST_F(DemoSiteTest, EveryProcessTypeHasPendingInvoicesInTheFirstPeriod) {
         QStringLiteral("SELECT"), QStringLiteral(" t.Username, b.InternalNo, SUM(b.Amount) AS BalanceDue "),
         QStringLiteral("FROM"), QStringLiteral(" Transactions t "),
         QStringLiteral(" INNER JOIN Users u ON t.Username = u.Username "),
-        QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber AND t.InternalAcctNo = b.InternalNo) "),
+        QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber AND t.InternalAcctNo = "
+                       "b.InternalNo) "),
         QStringLiteral("WHERE"), QStringLiteral(" t.ProcessType = N'%1'").arg(QLatin1String(processType)),
         QStringLiteral(" AND b.BillingDate >= %1").arg(from), QStringLiteral(" AND b.BillingDate < %1").arg(before),
         QStringLiteral("GROUP BY"), QStringLiteral(" t.Username, b.InternalNo")});
@@ -216,10 +232,12 @@ TEST_F(DemoSiteTest, EveryProcessTypeHasPendingInvoicesInTheFirstPeriod) {
   // Lending, with EFTS active: QSF charges and EFTS libraries stay out; each address of a
   // library is an invoice of its own.
   const Dataset lending = Query(QStringList{
-      QStringLiteral("SELECT"), QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber, SUM(b.Amount) AS BalanceDue "),
-      QStringLiteral("FROM"), QStringLiteral(" Transactions t "),
+      QStringLiteral("SELECT"),
+      QStringLiteral(" t.LendingLibrary, t.LenderAddressNumber, SUM(b.Amount) AS BalanceDue "), QStringLiteral("FROM"),
+      QStringLiteral(" Transactions t "),
       QStringLiteral(" INNER JOIN Billing b ON (t.TransactionNumber = b.TransactionNumber) "),
-      QStringLiteral(" INNER JOIN LenderAddresses l ON (t.LendingLibrary = l.LenderString and t.LenderAddressNumber = l.AddressNumber) "),
+      QStringLiteral(" INNER JOIN LenderAddresses l ON (t.LendingLibrary = l.LenderString and t.LenderAddressNumber = "
+                     "l.AddressNumber) "),
       QStringLiteral("WHERE"), QStringLiteral(" t.ProcessType = N'Lending'"),
       QStringLiteral(" AND b.BillingDate >= %1").arg(from), QStringLiteral(" AND b.BillingDate < %1").arg(before),
       QStringLiteral(" AND (NOT b.Processed = N'QSF')"), QStringLiteral(" AND ISNULL(l.EFTS, N'No') <> N'Yes'"),
@@ -228,7 +246,8 @@ TEST_F(DemoSiteTest, EveryProcessTypeHasPendingInvoicesInTheFirstPeriod) {
   QMap<QString, int> addresses;
   for (int r = 0; r < lending.RowCount(); ++r) ++addresses[Text(lending, r, QStringLiteral("LendingLibrary"))];
   EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(), [](int n) { return n >= 2; }));
-  const QString eftsLibraries = QStringLiteral("SELECT COUNT(*) FROM LenderAddresses WHERE EFTS = N'Yes' AND LenderString = N'%1'");
+  const QString eftsLibraries =
+      QStringLiteral("SELECT COUNT(*) FROM LenderAddresses WHERE EFTS = N'Yes' AND LenderString = N'%1'");
   for (auto it = addresses.begin(); it != addresses.end(); ++it)
     EXPECT_EQ(Scalar(eftsLibraries.arg(it.key())), QStringLiteral("0")) << it.key().toStdString();
 }
@@ -237,15 +256,18 @@ TEST_F(DemoSiteTest, PartnerLibrariesCoverEftsTwoAddressesAndAnEmptyEftsColumn) 
   EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM LenderAddresses WHERE EFTS = N'Yes'")), QStringLiteral("0"));
   EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM LenderAddresses WHERE EFTS IS NULL")), QStringLiteral("0"));
   EXPECT_FALSE(Scalar(QStringLiteral("SELECT LenderString FROM LenderAddresses GROUP BY LenderString "
-                                     "HAVING COUNT(DISTINCT AddressNumber) >= 2")).isEmpty());
+                                     "HAVING COUNT(DISTINCT AddressNumber) >= 2"))
+                   .isEmpty());
   // Every request points at a patron account or a library address that exists.
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions t WHERE t.ProcessType <> N'Lending' AND NOT EXISTS "
-                                  "(SELECT 1 FROM UserAccounts a WHERE a.InternalNo = t.InternalAcctNo AND a.Username = t.Username)")),
+  EXPECT_EQ(Scalar(QStringLiteral(
+                "SELECT COUNT(*) FROM Transactions t WHERE t.ProcessType <> N'Lending' AND NOT EXISTS "
+                "(SELECT 1 FROM UserAccounts a WHERE a.InternalNo = t.InternalAcctNo AND a.Username = t.Username)")),
             QStringLiteral("0"));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions t WHERE t.LendingLibrary IS NOT NULL AND NOT EXISTS "
-                                  "(SELECT 1 FROM LenderAddresses l WHERE l.LenderString = t.LendingLibrary "
-                                  "AND l.AddressNumber = t.LenderAddressNumber)")),
-            QStringLiteral("0"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions t WHERE t.LendingLibrary IS NOT NULL AND NOT EXISTS "
+                            "(SELECT 1 FROM LenderAddresses l WHERE l.LenderString = t.LendingLibrary "
+                            "AND l.AddressNumber = t.LenderAddressNumber)")),
+      QStringLiteral("0"));
 }
 
 TEST_F(DemoSiteTest, ChargesAddUpFromTheirLinesAndIncludeQsfZeroAndCredit) {
@@ -268,7 +290,8 @@ TEST_F(DemoSiteTest, ChargesAddUpFromTheirLinesAndIncludeQsfZeroAndCredit) {
   EXPECT_GT(withoutLines, 0);
   EXPECT_GT(charges.RowCount(), withoutLines);
   EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Pages IS NULL")), QStringLiteral("0"));
-  EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM BillingAdditions WHERE AdditionName LIKE N'%''%'")), QStringLiteral("0"));
+  EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM BillingAdditions WHERE AdditionName LIKE N'%''%'")),
+            QStringLiteral("0"));
 
   // A QSF charge: a lending request asked for through QSF, its library not overriding QSF.
   const Dataset qsf = Query(QStringLiteral(
@@ -284,7 +307,8 @@ TEST_F(DemoSiteTest, ChargesAddUpFromTheirLinesAndIncludeQsfZeroAndCredit) {
   EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM Billing WHERE Amount = 0")), QStringLiteral("0"));
   EXPECT_NE(Scalar(QStringLiteral("SELECT COUNT(*) FROM Billing WHERE Amount < 0")), QStringLiteral("0"));
   // Every other charge is an ordinary one.
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Billing WHERE Processed IS NULL OR Processed NOT IN (N'No', N'QSF')")),
+  EXPECT_EQ(Scalar(QStringLiteral(
+                "SELECT COUNT(*) FROM Billing WHERE Processed IS NULL OR Processed NOT IN (N'No', N'QSF')")),
             QStringLiteral("0"));
 }
 
@@ -304,21 +328,23 @@ TEST_F(DemoSiteTest, SchedulesMatchTheCategoriesAndOptionsOfEveryRequest) {
                 "WHERE d.ProcessType = N'Lending' AND d.DocumentType = t.RequestType AND d.Category = "
                 "CASE WHEN t.RequestType = N'Article' THEN l.ArticleBillingCategory ELSE l.LoanBillingCategory END)")),
             QStringLiteral("0"));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions t WHERE t.RequestType NOT IN (N'Article', N'Loan') "
-                                  "OR NOT EXISTS (SELECT 1 FROM billingservicelevels s WHERE s.ProcessType = t.ProcessType "
-                                  "AND s.ServiceLevel = t.Rush) OR NOT EXISTS (SELECT 1 FROM billingshippingfees f "
-                                  "WHERE f.ProcessType = t.ProcessType AND f.ShippingMethod = t.ShippingOptions)")),
-            QStringLiteral("0"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions t WHERE t.RequestType NOT IN (N'Article', N'Loan') "
+                            "OR NOT EXISTS (SELECT 1 FROM billingservicelevels s WHERE s.ProcessType = t.ProcessType "
+                            "AND s.ServiceLevel = t.Rush) OR NOT EXISTS (SELECT 1 FROM billingshippingfees f "
+                            "WHERE f.ProcessType = t.ProcessType AND f.ShippingMethod = t.ShippingOptions)")),
+      QStringLiteral("0"));
   // Charge lines carry the names the charges window gives them.
-  EXPECT_EQ(Scalar(QStringLiteral(
-                "SELECT COUNT(*) FROM BillingDetails d JOIN Transactions t ON t.TransactionNumber = d.TransactionNumber "
-                "WHERE d.ChargeName NOT IN (N'Standard Charges', N'Copyright Fees') "
-                "AND NOT EXISTS (SELECT 1 FROM BillingAdditions a WHERE a.AdditionName = d.ChargeName) "
-                "AND NOT EXISTS (SELECT 1 FROM billingservicelevels s WHERE s.ProcessType = t.ProcessType "
-                "AND d.ChargeName = N'Service Level - ' || s.ServiceLevel) "
-                "AND NOT EXISTS (SELECT 1 FROM billingshippingfees f WHERE f.ProcessType = t.ProcessType "
-                "AND d.ChargeName = N'Shipping Fees - ' || f.ShippingMethod)")),
-            QStringLiteral("0"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral(
+          "SELECT COUNT(*) FROM BillingDetails d JOIN Transactions t ON t.TransactionNumber = d.TransactionNumber "
+          "WHERE d.ChargeName NOT IN (N'Standard Charges', N'Copyright Fees') "
+          "AND NOT EXISTS (SELECT 1 FROM BillingAdditions a WHERE a.AdditionName = d.ChargeName) "
+          "AND NOT EXISTS (SELECT 1 FROM billingservicelevels s WHERE s.ProcessType = t.ProcessType "
+          "AND d.ChargeName = N'Service Level - ' || s.ServiceLevel) "
+          "AND NOT EXISTS (SELECT 1 FROM billingshippingfees f WHERE f.ProcessType = t.ProcessType "
+          "AND d.ChargeName = N'Shipping Fees - ' || f.ShippingMethod)")),
+      QStringLiteral("0"));
 }
 
 TEST_F(DemoSiteTest, TwoCatalogueReportsPerProcessTypeRunOnTheDemoData) {
@@ -329,15 +355,16 @@ TEST_F(DemoSiteTest, TwoCatalogueReportsPerProcessTypeRunOnTheDemoData) {
                                            QStringLiteral(" ORDER BY ReportNumber ")});
     EXPECT_EQ(list.RowCount(), 2) << processType;
     for (int r = 0; r < list.RowCount(); ++r) {
-      const Dataset report = Query(QStringList{QStringLiteral("SELECT * from ReportQueries "),
-                                               QStringLiteral(" WHERE ReportCategory = 'Billing' "),
-                                               QStringLiteral(" AND ReportNumber = %1").arg(Text(list, r, QStringLiteral("ReportNumber")))});
+      const Dataset report = Query(QStringList{
+          QStringLiteral("SELECT * from ReportQueries "), QStringLiteral(" WHERE ReportCategory = 'Billing' "),
+          QStringLiteral(" AND ReportNumber = %1").arg(Text(list, r, QStringLiteral("ReportNumber")))});
       ASSERT_EQ(report.RowCount(), 1);
       const std::string name = Text(report, 0, QStringLiteral("ReportName")).toStdString();
       EXPECT_FALSE(Text(report, 0, QStringLiteral("InternalReportName")).isEmpty()) << name;
-      const QString stored = QStringList{Text(report, 0, QStringLiteral("ReportQuery1")), Text(report, 0, QStringLiteral("ReportQuery2")),
-                                         Text(report, 0, QStringLiteral("ReportQuery3")), Text(report, 0, QStringLiteral("ReportQuery4"))}
-                                 .join(QLatin1Char(' '));
+      const QString stored =
+          QStringList{Text(report, 0, QStringLiteral("ReportQuery1")), Text(report, 0, QStringLiteral("ReportQuery2")),
+                      Text(report, 0, QStringLiteral("ReportQuery3")), Text(report, 0, QStringLiteral("ReportQuery4"))}
+              .join(QLatin1Char(' '));
       EXPECT_TRUE(stored.left(6).toUpper() == QStringLiteral("SELECT")) << name;
       bool allHaveDefaults = false;
       const QString statement = WithPromptDefaults(stored, &allHaveDefaults);
@@ -352,7 +379,8 @@ TEST_F(DemoSiteTest, TwoCatalogueReportsPerProcessTypeRunOnTheDemoData) {
 // Whatever day the demo is created on, its charges lie in the three months before that day,
 // and the month before holds EFTS records, a credit among them, for the EFTS panel's month.
 TEST(DemoSiteDates, ChargesLieBeforeTodayWithinThreeMonthsAndTheLastMonthHasEftsRecords) {
-  for (const QDate today : {QDate(2026, 1, 1), QDate(2026, 3, 1), QDate(2026, 3, 31), QDate(2026, 7, 15), QDate(2026, 12, 31)}) {
+  for (const QDate today :
+       {QDate(2026, 1, 1), QDate(2026, 3, 1), QDate(2026, 3, 31), QDate(2026, 7, 15), QDate(2026, 12, 31)}) {
     SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
     Clock::SetFixed(QDateTime(today, QTime(8, 0)));
     const QString path = TestHome() + QStringLiteral("/demo-") + today.toString(Qt::ISODate) + QStringLiteral(".db");
@@ -361,24 +389,26 @@ TEST(DemoSiteDates, ChargesLieBeforeTodayWithinThreeMonthsAndTheLastMonthHasEfts
     db.ConnectionString = QStringLiteral("Data Source=sqlite:") + path;
     db.Open();
 
-    const Dataset range = db.Run(QStringLiteral("SELECT MIN(BillingDate) AS First, MAX(BillingDate) AS Last FROM Billing")).data;
+    const Dataset range =
+        db.Run(QStringLiteral("SELECT MIN(BillingDate) AS First, MAX(BillingDate) AS Last FROM Billing")).data;
     EXPECT_GE(ParseDatabaseDateTime(range.rows[0][0].toString()).date(), today.addMonths(-3));
     EXPECT_LT(ParseDatabaseDateTime(range.rows[0][1].toString()).date(), today);
 
     const QDate monthBegin = QDate(today.year(), today.month(), 1).addMonths(-1);
     const QDate dayAfter = monthBegin.addMonths(1);
-    const Dataset efts = db.Run(QStringList{QStringLiteral("SELECT t.LendingLibrary, b.Amount "), QStringLiteral("FROM"),
-                                            QStringLiteral(" Transactions t, "), QStringLiteral(" Billing b, "),
-                                            QStringLiteral(" LenderAddresses l "), QStringLiteral("WHERE"),
-                                            QStringLiteral(" t.TransactionNumber = b.TransactionNumber "),
-                                            QStringLiteral(" AND t.LendingLibrary = l.LenderString "),
-                                            QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "),
-                                            QStringLiteral(" AND t.ProcessType = N'Lending'"),
-                                            QStringLiteral(" AND b.BillingDate >= %1").arg(db.QuotedDate(monthBegin)),
-                                            QStringLiteral(" AND b.BillingDate < %1").arg(db.QuotedDate(dayAfter)),
-                                            QStringLiteral(" AND (NOT b.Processed = N'QSF')"), QStringLiteral(" AND l.EFTS = N'Yes'")}
-                                    .join(kCrLf))
-                           .data;
+    const Dataset efts =
+        db.Run(QStringList{QStringLiteral("SELECT t.LendingLibrary, b.Amount "), QStringLiteral("FROM"),
+                           QStringLiteral(" Transactions t, "), QStringLiteral(" Billing b, "),
+                           QStringLiteral(" LenderAddresses l "), QStringLiteral("WHERE"),
+                           QStringLiteral(" t.TransactionNumber = b.TransactionNumber "),
+                           QStringLiteral(" AND t.LendingLibrary = l.LenderString "),
+                           QStringLiteral(" AND t.LenderAddressNumber = l.AddressNumber "),
+                           QStringLiteral(" AND t.ProcessType = N'Lending'"),
+                           QStringLiteral(" AND b.BillingDate >= %1").arg(db.QuotedDate(monthBegin)),
+                           QStringLiteral(" AND b.BillingDate < %1").arg(db.QuotedDate(dayAfter)),
+                           QStringLiteral(" AND (NOT b.Processed = N'QSF')"), QStringLiteral(" AND l.EFTS = N'Yes'")}
+                   .join(kCrLf))
+            .data;
     ASSERT_GT(efts.RowCount(), 1);
     bool credit = false;
     for (int r = 0; r < efts.RowCount(); ++r) credit = credit || AmountOf(efts, r, QStringLiteral("Amount")) < Money();
@@ -448,7 +478,8 @@ TEST_F(DemoSiteTest, TwoEarlierMonthsAreInvoicedInEveryStateAndTheirFiguresHoldT
   const Dataset invoices = Query(QStringLiteral(
       "SELECT i.InvoiceNumber, i.TotalAmount, i.BalanceDue, i.Status, "
       " (SELECT IFNULL(SUM(d.ItemAmount), 0) FROM InvoiceDetails d WHERE d.InvoiceNumber = i.InvoiceNumber) AS Items, "
-      " (SELECT IFNULL(SUM(p.PaymentAmount), 0) FROM InvoicePayments p WHERE p.InvoiceNumber = i.InvoiceNumber) AS Paid "
+      " (SELECT IFNULL(SUM(p.PaymentAmount), 0) FROM InvoicePayments p WHERE p.InvoiceNumber = i.InvoiceNumber) AS "
+      "Paid "
       "FROM InvoiceSessions i"));
   QSet<QString> statuses;
   for (int r = 0; r < invoices.RowCount(); ++r) {
@@ -467,9 +498,9 @@ TEST_F(DemoSiteTest, TwoEarlierMonthsAreInvoicedInEveryStateAndTheirFiguresHoldT
       EXPECT_LT(balance, Money());
     }
   }
-  EXPECT_EQ(statuses, (QSet<QString>{QStringLiteral("Paid"), QStringLiteral("Partial Payment"), QStringLiteral("Overpaid"),
-                                     QStringLiteral("Invoice Modified"), QStringLiteral("Cancelled"),
-                                     QStringLiteral("Invoice Generated")}));
+  EXPECT_EQ(statuses, (QSet<QString>{QStringLiteral("Paid"), QStringLiteral("Partial Payment"),
+                                     QStringLiteral("Overpaid"), QStringLiteral("Invoice Modified"),
+                                     QStringLiteral("Cancelled"), QStringLiteral("Invoice Generated")}));
 
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions t WHERE t.InvoiceNumber IS NOT NULL AND NOT "
                                   "EXISTS (SELECT 1 FROM InvoiceSessions i WHERE i.InvoiceNumber = t.InvoiceNumber)")),
@@ -477,12 +508,14 @@ TEST_F(DemoSiteTest, TwoEarlierMonthsAreInvoicedInEveryStateAndTheirFiguresHoldT
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoicePayments WHERE PaymentNotes LIKE '(VOID)%'")),
             QStringLiteral("1"));
   // Quotes in a typed note are stored as typed.
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoicePayments WHERE PaymentNotes LIKE 'Marked \"part paid\"%'")),
-            QStringLiteral("1"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoicePayments WHERE PaymentNotes LIKE 'Marked \"part paid\"%'")),
+      QStringLiteral("1"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Postage'")),
             QStringLiteral("1"));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Credit' AND ItemAmount < 0")),
-            QStringLiteral("1"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceDetails WHERE DetailType = N'Credit' AND ItemAmount < 0")),
+      QStringLiteral("1"));
 }
 
 }  // namespace

@@ -23,10 +23,13 @@ TEST(ToolOnAFullDisk, WriteLogonAndInitDbLeaveTheOriginalFileByteIdentical) {
   const QString logon = disk.Path(QStringLiteral("Logon.dbc"));
   const QString database = disk.Path(QStringLiteral("site.db"));
   const Case cases[] = {
-      {"write-logon", logon,
+      {"write-logon",
+       logon,
        {QStringLiteral("write-logon"), logon, QStringLiteral("--data-source=sqlite:site.db")},
-       {QStringLiteral("write-logon"), logon, QStringLiteral("--data-source=sqlite:other.db"), QStringLiteral("--force")}},
-      {"init-db", database,
+       {QStringLiteral("write-logon"), logon, QStringLiteral("--data-source=sqlite:other.db"),
+        QStringLiteral("--force")}},
+      {"init-db",
+       database,
        {QStringLiteral("init-db"), database},
        {QStringLiteral("init-db"), database, QStringLiteral("--force"), QStringLiteral("--demo")}},
   };

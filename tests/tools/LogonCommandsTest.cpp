@@ -11,7 +11,6 @@
 
 namespace {
 
-
 struct AdminRun {
   int code;
   QString out;
@@ -33,12 +32,12 @@ AdminRun Admin(const QStringList& arguments) {
 
 TEST(LogonCommands, FileWrittenByTheToolIsReadBackWithEveryField) {
   const QString file = InHome(QStringLiteral("Logon.dbc"));
-  const AdminRun run = Admin({QStringLiteral("write-logon"), file, QStringLiteral("--data-source"), QStringLiteral("srv\\SQL2019"),
-                         QStringLiteral("--catalog=Varnel"), QStringLiteral("--user"), QStringLiteral("tallyvex"),
-                         QStringLiteral("--password"), QStringLiteral("a;b \u20AC<&>"), QStringLiteral("--timeout"),
-                         QStringLiteral("45"), QStringLiteral("--encrypt"), QStringLiteral("--account"),
-                         QStringLiteral("ILL:illpw:Main library: north"), QStringLiteral("--account"),
-                         QStringLiteral("MED: med pw ")});
+  const AdminRun run = Admin(
+      {QStringLiteral("write-logon"), file, QStringLiteral("--data-source"), QStringLiteral("srv\\SQL2019"),
+       QStringLiteral("--catalog=Varnel"), QStringLiteral("--user"), QStringLiteral("tallyvex"),
+       QStringLiteral("--password"), QStringLiteral("a;b \u20AC<&>"), QStringLiteral("--timeout"), QStringLiteral("45"),
+       QStringLiteral("--encrypt"), QStringLiteral("--account"), QStringLiteral("ILL:illpw:Main library: north"),
+       QStringLiteral("--account"), QStringLiteral("MED: med pw ")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
   TLogonSettings settings(file);
@@ -59,14 +58,16 @@ TEST(LogonCommands, FileWrittenByTheToolIsReadBackWithEveryField) {
   EXPECT_EQ(second->Password, QLatin1String(" med pw "));
   EXPECT_EQ(second->Description, QString());
   EXPECT_EQ(settings.ConnectionString(),
-            QStringLiteral("Provider=SQLOLEDB;Persist Security Info=True;User ID=tallyvex;Password=\"a;b \u20AC<&>\";"
-                           "Initial Catalog=Varnel;Data Source=srv\\SQL2019;Connect Timeout=45;Use Encryption for Data=True;"));
+            QStringLiteral(
+                "Provider=SQLOLEDB;Persist Security Info=True;User ID=tallyvex;Password=\"a;b \u20AC<&>\";"
+                "Initial Catalog=Varnel;Data Source=srv\\SQL2019;Connect Timeout=45;Use Encryption for Data=True;"));
 
   const AdminRun shown = Admin({QStringLiteral("show-logon"), file});
   EXPECT_EQ(shown.code, 0);
   EXPECT_EQ(shown.out, DecryptSettingsFile(file) + QLatin1Char('\n'));
   EXPECT_TRUE(shown.out.startsWith(QLatin1String("<LogonSettings>")));
-  EXPECT_TRUE(shown.out.contains(QStringLiteral("<Password>a;b \u20AC&lt;&amp;&gt;</Password>"))) << shown.out.toStdString();
+  EXPECT_TRUE(shown.out.contains(QStringLiteral("<Password>a;b \u20AC&lt;&amp;&gt;</Password>")))
+      << shown.out.toStdString();
 }
 
 TEST(LogonCommands, BadOptionsAreRefusedWithTheUsageAndNothingIsWritten) {
@@ -99,7 +100,8 @@ TEST(LogonCommands, BadOptionsAreRefusedWithTheUsageAndNothingIsWritten) {
        "--user may be given only once"},
       {{QStringLiteral("write-logon"), file, QStringLiteral("--data-source=x"), QStringLiteral("--colour=red")},
        "unknown option --colour=red"},
-      {{QStringLiteral("write-logon"), existing, QStringLiteral("--data-source=new")}, "exists; give --force to replace it"},
+      {{QStringLiteral("write-logon"), existing, QStringLiteral("--data-source=new")},
+       "exists; give --force to replace it"},
       {{QStringLiteral("show-logon")}, "give exactly one FILE"},
       {{QStringLiteral("hash-password"), QStringLiteral("a"), QStringLiteral("b")}, "give at most one PASSWORD"},
   };
@@ -135,14 +137,16 @@ TEST(LogonCommands, HashPasswordPrintsTheStaffTableHash) {
 }
 TEST(LogonCommands, ValueOfOnlyBlanksIsRefusedAsTheReaderWouldLoseIt) {
   const QString file = InHome(QStringLiteral("Logon.dbc"));
-  EXPECT_THROW(Admin({QStringLiteral("write-logon"), file, QStringLiteral("--data-source=x"), QStringLiteral("--password=   ")}),
-               AppError);
+  EXPECT_THROW(
+      Admin({QStringLiteral("write-logon"), file, QStringLiteral("--data-source=x"), QStringLiteral("--password=   ")}),
+      AppError);
   EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST(LogonCommands, ValueWithAControlCharacterIsRefusedAsTheReaderWouldTakeItForDamage) {
   const QString file = InHome(QStringLiteral("Logon.dbc"));
-  EXPECT_THROW(Admin({QStringLiteral("write-logon"), file, QStringLiteral("--data-source=x"), QStringLiteral("--password=a\tb")}),
+  EXPECT_THROW(Admin({QStringLiteral("write-logon"), file, QStringLiteral("--data-source=x"),
+                      QStringLiteral("--password=a\tb")}),
                AppError);
   EXPECT_FALSE(QFile::exists(file));
 }

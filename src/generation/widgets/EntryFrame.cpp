@@ -17,7 +17,7 @@
 namespace {
 // The header starts right of the calendars that are shown.
 constexpr int kCalendarWidth = 128;
-const QColor kGeneratedTodayColor(0x00, 0x80, 0x00);  // green
+const QColor kGeneratedTodayColor(0x00, 0x80, 0x00);    // green
 const QColor kGeneratedEarlierColor(0x00, 0x00, 0x80);  // navy
 }  // namespace
 
@@ -176,8 +176,8 @@ TEntryDetail::TEntryDetail(QWidget* parent) : QFrame(parent) {
   connect(DeleteButton, &QPushButton::clicked, this, &TEntryDetail::DeleteClicked);
   connect(GenerateInvoicesButton, &QPushButton::clicked, this, &TEntryDetail::GenerateClicked);
 
-  for (QWidget* w : std::initializer_list<QWidget*>{HeaderGroupBox, BeginDateNavigator, EndDateNavigator, Title1, Title2,
-                                                    Title3, Title4, Info1, Info2, Info3, Info4})
+  for (QWidget* w : std::initializer_list<QWidget*>{HeaderGroupBox, BeginDateNavigator, EndDateNavigator, Title1,
+                                                    Title2, Title3, Title4, Info1, Info2, Info3, Info4})
     w->installEventFilter(this);
   SetHeader(QString(), palette().color(QPalette::WindowText));
   PlaceChildren();
@@ -246,8 +246,9 @@ void TEntryDetail::LoadCurrentEntry(const std::shared_ptr<TCurrentEntry>& entry)
 }
 
 void TEntryDetail::LoadEntry(const ListEntryPtr& entry) {
-  SetHeader(QStringLiteral("Detail for invoices %1 -%2").arg(FrameDateText(entry->BeginDate), FrameDateText(entry->EndDate)),
-            IsToday(entry->Generated) ? kGeneratedTodayColor : kGeneratedEarlierColor);
+  SetHeader(
+      QStringLiteral("Detail for invoices %1 -%2").arg(FrameDateText(entry->BeginDate), FrameDateText(entry->EndDate)),
+      IsToday(entry->Generated) ? kGeneratedTodayColor : kGeneratedEarlierColor);
   Title1->setText(QStringLiteral("Generated Date:"));
   Title2->setText(QStringLiteral("Invoices Generated:"));
   Title3->setText(QStringLiteral("Invoices Outstanding:"));

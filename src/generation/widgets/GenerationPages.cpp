@@ -102,7 +102,8 @@ void GenerationPages::BuildGeneratedPage(QWidget* page) {
     *frameFields[i] = frame;
     connect(frame, &TEntryDetail::ViewClicked, this, [this, frame] { RunCommand([&] { ViewButtonClick(frame); }); });
     connect(frame, &TEntryDetail::PrintClicked, this, [this, frame] { RunCommand([&] { PrintButtonClick(frame); }); });
-    connect(frame, &TEntryDetail::DeleteClicked, this, [this, frame] { RunCommand([&] { DeleteButtonClick(frame); }); });
+    connect(frame, &TEntryDetail::DeleteClicked, this,
+            [this, frame] { RunCommand([&] { DeleteButtonClick(frame); }); });
   }
   frames->addStretch();
   panelLayout->addLayout(frames, 1);
@@ -120,10 +121,10 @@ void GenerationPages::BuildGeneratedPage(QWidget* page) {
           [this](int position) { RunCommand([&] { EntryScrollBarScroll(position); }); });
   connect(SortOrderComboBox, &QComboBox::currentIndexChanged, this,
           [this](int index) { RunCommand([&] { SortOrderComboBoxChange(index); }); });
-  connect(SortOrderDownButton, &QToolButton::clicked, this, [this] { RunCommand([&] { SortOrderDownButtonClick(); }); });
+  connect(SortOrderDownButton, &QToolButton::clicked, this,
+          [this] { RunCommand([&] { SortOrderDownButtonClick(); }); });
   connect(SortOrderUpButton, &QToolButton::clicked, this, [this] { RunCommand([&] { SortOrderUpButtonClick(); }); });
 }
-
 
 // ---- The process type and the current period
 
@@ -154,8 +155,7 @@ void GenerationPages::ShowCurrentEntry(const std::shared_ptr<TCurrentEntry>& ent
 
 void GenerationPages::EntryDetailCurrentDateEndPropertiesEditValueChanged(const QDate& newEnd) {
   if (EntryDetailCurrent->EndDateChangeEventOverride || !currentEntry_) return;
-  const QString refusal =
-      BillingPeriod::EndDateRefusal(EntryDetailCurrent->BeginDateBoxDate(), newEnd, Clock::Today());
+  const QString refusal = BillingPeriod::EndDateRefusal(EntryDetailCurrent->BeginDateBoxDate(), newEnd, Clock::Today());
   if (!refusal.isEmpty()) {
     CurrentUi().MessageBox(session_.OwnerWindow, refusal, BillingPeriod::InvalidDateCaption, MsgIcon::Error);
     EntryDetailCurrent->SetEndDateQuietly(currentEntry_->EndDate);
@@ -170,8 +170,9 @@ void GenerationPages::EntryDetailCurrentGenerateButtonClick() {
   if (!currentEntry_) return;
   const QDate begin = currentEntry_->BeginDate;
   const QDate end = EntryDetailCurrent->EndDateBoxDate();
-  const QString question = QStringLiteral("This will generate invoices from %1 to %2.\r\n\r\nAre you sure you want to continue?")
-                               .arg(ShortDate(begin), ShortDate(end));
+  const QString question =
+      QStringLiteral("This will generate invoices from %1 to %2.\r\n\r\nAre you sure you want to continue?")
+          .arg(ShortDate(begin), ShortDate(end));
   if (CurrentUi().MessageBox(session_.OwnerWindow, question, QStringLiteral("Confirm Invoice Generation"),
                              MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
     return;
@@ -205,8 +206,8 @@ void GenerationPages::EntryDetailCurrentGenerateButtonClick() {
   const QString done = QStringLiteral(
       "The invoices have been generated and are now available for review/printing on the Previous Invoices tab."
       "\r\n\r\nWould you like to switch to the Previous Invoices tab now?");
-  if (CurrentUi().MessageBox(session_.OwnerWindow, done, QStringLiteral("Invoice Generation Complete"), MsgIcon::Question,
-                             MsgButtons::YesNo) == MsgResult::Yes)
+  if (CurrentUi().MessageBox(session_.OwnerWindow, done, QStringLiteral("Invoice Generation Complete"),
+                             MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
     ShowPreviousInvoicesPage();
 }
 

@@ -161,9 +161,9 @@ bool TLogonForm::FormShow() {
   const QStringList sites = FLogon.SiteNames();
   cbLogonSite->clear();
   if (sites.isEmpty()) {
-    CurrentUi().MessageBox(this,
-                           QStringLiteral("Shared server configuration requires at least one account in logon settings."),
-                           QStringLiteral("Shared Server Configuration Error"), MsgIcon::Error);
+    CurrentUi().MessageBox(
+        this, QStringLiteral("Shared server configuration requires at least one account in logon settings."),
+        QStringLiteral("Shared Server Configuration Error"), MsgIcon::Error);
     done(QDialog::Rejected);
     return false;
   }

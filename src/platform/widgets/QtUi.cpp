@@ -14,45 +14,57 @@
 namespace {
 QMessageBox::Icon ToQt(MsgIcon icon) {
   switch (icon) {
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Error:
+      return QMessageBox::Critical;
+    case MsgIcon::Warning:
+      return QMessageBox::Warning;
+    case MsgIcon::Information:
+      return QMessageBox::Information;
+    case MsgIcon::Question:
+      return QMessageBox::Question;
+    case MsgIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
   switch (buttons) {
-    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
-    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MsgButtons::Ok: break;
+    case MsgButtons::YesNoDefaultNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::Ok:
+      break;
   }
   return QMessageBox::Ok;
 }
 
 MsgResult FromQt(int button) {
   switch (button) {
-    case QMessageBox::Yes: return MsgResult::Yes;
-    case QMessageBox::No: return MsgResult::No;
-    case QMessageBox::Cancel: return MsgResult::Cancel;
-    default: return MsgResult::Ok;
+    case QMessageBox::Yes:
+      return MsgResult::Yes;
+    case QMessageBox::No:
+      return MsgResult::No;
+    case QMessageBox::Cancel:
+      return MsgResult::Cancel;
+    default:
+      return MsgResult::Ok;
   }
 }
 }  // namespace
 
-MsgResult QtUi::MessageBox(QWidget* owner, const QString& text, const QString& caption,
-                           MsgIcon icon, MsgButtons buttons) {
+MsgResult QtUi::MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
+                           MsgButtons buttons) {
   QMessageBox box(ToQt(icon), caption, text, ToQt(buttons), owner);
   if (buttons == MsgButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
   return FromQt(box.exec());
 }
 
-std::optional<QString> QtUi::InputBox(const QString& caption, const QString& prompt,
-                                      const QString& defaultValue) {
+std::optional<QString> QtUi::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
   bool ok = false;
   const QString value =
       QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, defaultValue, &ok);
@@ -60,8 +72,7 @@ std::optional<QString> QtUi::InputBox(const QString& caption, const QString& pro
   return value;
 }
 
-QString QtUi::SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
-                           const QString& filter) {
+QString QtUi::SaveFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {
   return QFileDialog::getSaveFileName(owner, caption, folder, filter);
 }
 
@@ -81,14 +92,11 @@ SaveFileChoice QtUi::SaveFileAs(QWidget* owner, const SaveFileRequest& request) 
   return {dialog.selectedFiles().first(), static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
-QString QtUi::OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
-                           const QString& filter) {
+QString QtUi::OpenFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {
   return QFileDialog::getOpenFileName(owner, caption, folder, filter);
 }
 
-bool QtUi::OpenDocument(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+bool QtUi::OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 int QtUi::PrinterCount() { return static_cast<int>(QPrinterInfo::availablePrinterNames().size()); }
 

@@ -5,13 +5,11 @@
 #include <QWidget>
 
 namespace {
-QString OwnerName(QWidget* owner) {
-  return owner ? static_cast<QObject*>(owner)->objectName() : QString();
-}
+QString OwnerName(QWidget* owner) { return owner ? static_cast<QObject*>(owner)->objectName() : QString(); }
 }  // namespace
 
-MsgResult ScriptedUi::MessageBox(QWidget* owner, const QString& text, const QString& caption,
-                                 MsgIcon icon, MsgButtons buttons) {
+MsgResult ScriptedUi::MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
+                                 MsgButtons buttons) {
   calls.append({QStringLiteral("MessageBox"), OwnerName(owner), text, caption, icon, buttons, {}});
   if (!answers.empty()) {
     const MsgResult answer = answers.front();
@@ -30,8 +28,7 @@ std::optional<QString> ScriptedUi::InputBox(const QString& caption, const QStrin
   return input;
 }
 
-QString ScriptedUi::SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
-                                 const QString& filter) {
+QString ScriptedUi::SaveFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {
   return NextFileName(QStringLiteral("SaveFileName"), owner, caption, folder);
 }
 
@@ -44,8 +41,7 @@ SaveFileChoice ScriptedUi::SaveFileAs(QWidget* owner, const SaveFileRequest& req
   return choice;
 }
 
-QString ScriptedUi::OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
-                                 const QString& filter) {
+QString ScriptedUi::OpenFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {
   return NextFileName(QStringLiteral("OpenFileName"), owner, caption, folder);
 }
 

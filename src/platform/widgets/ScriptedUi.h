@@ -9,9 +9,9 @@
 class ScriptedUi : public Ui {
  public:
   struct Call {
-    QString kind;       // "MessageBox", "InputBox", "SaveFileName", "OpenFileName", "OpenDocument", "PrinterSetup"
-    QString owner;      // objectName of the owner window, empty for none
-    QString text;       // message text, prompt or path
+    QString kind;   // "MessageBox", "InputBox", "SaveFileName", "OpenFileName", "OpenDocument", "PrinterSetup"
+    QString owner;  // objectName of the owner window, empty for none
+    QString text;   // message text, prompt or path
     QString caption;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
@@ -20,14 +20,11 @@ class ScriptedUi : public Ui {
 
   MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
                        MsgButtons buttons) override;
-  std::optional<QString> InputBox(const QString& caption, const QString& prompt,
-                                  const QString& defaultValue) override;
-  QString SaveFileName(QWidget* owner, const QString& caption, const QString& folder,
-                       const QString& filter) override;
+  std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) override;
+  QString SaveFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
   // Answers with the next of fileNames and of filterIndexes (1 when none is scripted).
   SaveFileChoice SaveFileAs(QWidget* owner, const SaveFileRequest& request) override;
-  QString OpenFileName(QWidget* owner, const QString& caption, const QString& folder,
-                       const QString& filter) override;
+  QString OpenFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
   bool OpenDocument(const QString& path) override;
   int PrinterCount() override { return printerCount; }
   void PrinterSetup(QWidget* owner) override;

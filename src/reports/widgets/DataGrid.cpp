@@ -24,7 +24,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) return DisplayText(index.row(), index.column());
   if (role == Qt::TextAlignmentRole) {
     const bool number = IsNumberKind(data_.kinds[index.column()]);
-    return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    return QVariant::fromValue(
+        Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
   }
   return {};
 }
