@@ -154,10 +154,7 @@ class BatchLogon {
 
   // Makes the process type current once the staff member may bill it.
   void Choose(ProcessType type) {
-    const bool allowed = (type == ProcessType::Borrowing() && access_.Borrowing) ||
-                         (type == ProcessType::DocDel() && access_.DocDel) ||
-                         (type == ProcessType::Lending() && access_.Lending) || (type.IsEFTS() && access_.EFTS);
-    if (!allowed) throw Refused(QStringLiteral("You do not have access to %1.").arg(type.DisplayName()));
+    if (!access_.Allows(type)) throw Refused(QStringLiteral("You do not have access to %1.").arg(type.DisplayName()));
     session_->CurrentProcessType = type;
   }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "session/ProcessType.h"
+
 #include <QString>
 
 class Session;
@@ -26,6 +28,22 @@ struct StaffAccess {
   bool EFTS = false;  // lending access on a site with "EFTSActive" = "Yes"
 
   bool AnyBillingModule() const { return Borrowing || DocDel || Lending; }
+  // Whether the staff member may bill this process type.
+  bool Allows(ProcessType type) const {
+    switch (type.kind()) {
+      case ProcessType::Kind::Borrowing:
+        return Borrowing;
+      case ProcessType::Kind::DocDel:
+        return DocDel;
+      case ProcessType::Kind::Lending:
+        return Lending;
+      case ProcessType::Kind::EFTS:
+        return EFTS;
+      case ProcessType::Kind::None:
+        break;
+    }
+    return false;
+  }
 };
 
 // Reads the staff member's access columns and the site key "EFTSActive".

@@ -13,6 +13,7 @@
 #include "support/TestEnvironment.h"
 #include "tools/Batch.h"
 #include "tools/Commands.h"
+#include "tools/ToolRun.h"
 #include "efts/EFTSFile.h"
 #include "generation/SessionsList.h"
 #include "printing/InvoicePrinter.h"
@@ -32,14 +33,27 @@ std::unique_ptr<DatabaseConnection> OpenDatabase(const QString& path) {
   return connection;
 }
 
+// The window's side of a comparison: the demo staff member's session on a database, with a
+// scripted user interface for as long as it lasts.
+struct WindowSession {
+  WindowSession(const QString& path, ProcessType type) : db(OpenDatabase(path)), session(*db) {
+    SetCurrentUi(&ui);
+    session.SessionUsername = QStringLiteral("demo");
+    session.CurrentProcessType = type;
+  }
+  ~WindowSession() { SetCurrentUi(nullptr); }
+
+  std::unique_ptr<DatabaseConnection> db;
+  Session session;
+  ScriptedUi ui;
+};
+
 class BatchTest : public testing::Test {
  protected:
   void SetUp() override {
     Clock::SetFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
     database_ = InHome(QStringLiteral("demo.db"));
-    QString ignored;
-    QTextStream out(&ignored);
-    ASSERT_EQ(RunAdminCommand({QStringLiteral("init-db"), database_, QStringLiteral("--demo")}, out, out), 0);
+    ASSERT_EQ(RunTool({QStringLiteral("init-db"), database_, QStringLiteral("--demo")}), 0);
     LogonSettingsContent content;
     content.DataSource = QStringLiteral("sqlite:") + database_;
     content.InitialCatalog = QStringLiteral("Demo");
@@ -97,16 +111,11 @@ TEST_F(BatchTest, GenerateWritesWhatTheWindowsRunWritesAndADryRunWritesNothing) 
   const QString copy = InHome(QStringLiteral("window.db"));
   ASSERT_TRUE(QFile::copy(database_, copy));
   {
-    const auto db = OpenDatabase(copy);
-    ScriptedUi ui;
-    SetCurrentUi(&ui);
-    Session session(*db);
-    session.SessionUsername = QStringLiteral("demo");
-    session.CurrentProcessType = ProcessType::Borrowing();
+    WindowSession window(copy, ProcessType::Borrowing());
+    Session& session = window.session;
     InvoiceLedger ledger(session);
     const PeriodDates period = BillingPeriod(session).FirstPeriod();
     ASSERT_TRUE(GenerationRun(session, ledger).GenerateInvoices(period.Begin, period.End));
-    SetCurrentUi(nullptr);
   }
 
   const Result run = Batch({QStringLiteral("generate"), QStringLiteral("borrowing")});
@@ -179,12 +188,8 @@ TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
   ASSERT_EQ(result.code, 0) << result.err.toStdString();
 
   // The window prints the same session through the same printer.
-  const auto db = OpenDatabase(database_);
-  ScriptedUi ui;
-  SetCurrentUi(&ui);
-  Session session(*db);
-  session.SessionUsername = QStringLiteral("demo");
-  session.CurrentProcessType = ProcessType::Lending();
+  WindowSession window(database_, ProcessType::Lending());
+  Session& session = window.session;
   SessionsList sessions(session);
   sessions.LoadGeneratedEntries();
   const auto entry = std::find_if(sessions.MainEntryList.begin(), sessions.MainEntryList.end(),
@@ -194,7 +199,6 @@ TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
   InvoicePrinter printer(session);
   printer.FPrintDataPath = windowFolder + QLatin1Char('/');
   printer.PrintInvoices((*entry)->Query);
-  SetCurrentUi(nullptr);
   EXPECT_EQ(ReadBytes(batchFolder + QStringLiteral("/InvoicesLending.xls")),
             ReadBytes(windowFolder + QStringLiteral("/InvoicesLending.xls")));
 
@@ -239,15 +243,9 @@ TEST_F(BatchTest, EftsWritesThePanelsFileAndRefusesARepeatedMonthUnlessAskedAgai
   // The panel's operation on a copy of the site, the file chosen in its dialog.
   const QString panelFile = InHome(QStringLiteral("panel.txt"));
   {
-    const auto db = OpenDatabase(copy);
-    ScriptedUi ui;
-    ui.fileNames.push_back(panelFile);
-    SetCurrentUi(&ui);
-    Session session(*db);
-    session.SessionUsername = QStringLiteral("demo");
-    session.CurrentProcessType = ProcessType::EFTS();
-    EXPECT_TRUE(EFTSFile(session).GenerateEFTSFile(QDate(2026, 2, 1), QDate(2026, 2, 28)));
-    SetCurrentUi(nullptr);
+    WindowSession window(copy, ProcessType::EFTS());
+    window.ui.fileNames.push_back(panelFile);
+    EXPECT_TRUE(EFTSFile(window.session).GenerateEFTSFile(QDate(2026, 2, 1), QDate(2026, 2, 28)));
   }
   EXPECT_EQ(ReadBytes(batchFile), ReadBytes(panelFile));
   const auto sessions = [](const QString& path) {
