@@ -2,25 +2,21 @@
 
 #include "efts/EFTSFile.h"
 #include "efts/EFTSSql.h"
-#include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "reports/ReportProject.h"
 #include "session/Session.h"
 #include "session/StatusScope.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 EFTSReport::EFTSReport(Session& session, ReportOutput& output)
     : RvQueryConnectionEFTSMaster(session.Connection),
       RvQueryConnectionEFTSDetail(session.Connection),
-      ReportsFolder(Paths::ExecutableFolder() + QStringLiteral("Reports")),
+      ReportsFolder(ProgramReportsFolder()),
       session_(session),
       output_(output) {}
 
-QString EFTSReport::ReportFile() const {
-  return QDir::toNativeSeparators(ReportsFolder + QStringLiteral("/") + ReportName + QStringLiteral(".rav"));
-}
+QString EFTSReport::ReportFile() const { return ReportProjectFile(ReportsFolder, ReportName); }
 
 void EFTSReport::GenerateEFTSReport(const QDate& BeginDate, const QDate& EndDate) {
   const StatusScope status(session_, EFTSFile::StatusText);

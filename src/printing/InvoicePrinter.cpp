@@ -327,18 +327,23 @@ void InvoicePrinter::FinishPrint() {
   // The whole file is built before the old one is replaced, so a failure leaves it intact.
   SaveFileAtomically(DataFileName(), XlsWorkbook(labels_, table_.Data()));
   session_.ShowStatus(QStringLiteral("Opening document..."));
-  OpenWordDocs(QStringLiteral("BillingMonthlyInvoice"));
+  OpenWordDocs(InvoiceDocumentsStem);
+}
+
+QStringList InvoicePrinter::ListedDocuments(const QString& stem) const {
+  const QString folder = session_.InitKey(QStringLiteral("PrintDocumentsPath"));
+  const QString documents = session_.InitKey(stem + session_.CurrentProcessType.KeyName());
+  if (documents.isEmpty()) return {};
+  // Names are taken exactly as listed between the commas: a blank belongs to the name, and an
+  // empty piece names the folder itself.
+  QStringList listed;
+  for (const QString& piece : documents.split(QLatin1Char(','))) listed.append(folder + piece);
+  return listed;
 }
 
 void InvoicePrinter::OpenWordDocs(const QString& stem) {
   const StatusScope status(session_, QStringLiteral("Opening Word documents..."));
-  const QString folder = session_.InitKey(QStringLiteral("PrintDocumentsPath"));
-  const QString documents = session_.InitKey(stem + session_.CurrentProcessType.KeyName());
-  if (documents.isEmpty()) return;
-  // Names are taken exactly as listed between the commas: a blank belongs to the name, and an
-  // empty piece opens the folder itself.
-  for (const QString& piece : documents.split(QLatin1Char(','))) {
-    const QString document = folder + piece;
+  for (const QString& document : ListedDocuments(stem)) {
     if (documents_ && documents_->Renders(document))
       documents_->Render(document, table_);
     else

@@ -53,6 +53,10 @@ class InvoicePrinter {
   // each name put after the key PrintDocumentsPath as it stands; the document renderer lays
   // out those it knows from the print table of the last run.
   void OpenWordDocs(const QString& stem);
+  // The stem of the site key that lists the invoice documents of a print run.
+  static inline const QString InvoiceDocumentsStem = QStringLiteral("BillingMonthlyInvoice");
+  // The documents that the site key {Stem}{ProcessType} lists, as OpenWordDocs opens them.
+  QStringList ListedDocuments(const QString& stem) const;
 
   // The data file of the current process type.
   QString DataFileName() const;

@@ -2,12 +2,10 @@
 
 #include "data/Error.h"
 #include "data/SqlText.h"
-#include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "reports/ReportProject.h"
 #include "session/Session.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -124,13 +122,13 @@ QString RowsReturnedText(int RowCount) {
 
 ReportRunner::ReportRunner(Session& session, ReportResultView& resultView, ReportOutput& output)
     : QGenReport(session.Connection),
-      ReportsFolder(Paths::ExecutableFolder() + QStringLiteral("Reports")),
+      ReportsFolder(ProgramReportsFolder()),
       session_(session),
       resultView_(resultView),
       output_(output) {}
 
 QString ReportRunner::ReportFile(const QString& InternalReportName) const {
-  return QDir::toNativeSeparators(ReportsFolder + QLatin1Char('/') + InternalReportName + QStringLiteral(".rav"));
+  return ReportProjectFile(ReportsFolder, InternalReportName);
 }
 
 void ReportRunner::CloseReport() {
@@ -189,6 +187,27 @@ void ReportRunner::GenerateReport(const QString& ReportName, const QString& Repo
                            QStringLiteral("Report Error"), MsgIcon::Error);
     return;
   }
+  PresentReportRows(session_, reportFile, InternalReportName, QGenReport.Data(), output_);
+}
+
+namespace {
+
+// The site's LocalInfo columns as report parameters.
+void SetSiteParameters(Session& session, ReportProject& project) {
+  Query QLocalInfo(session.Connection);
+  QLocalInfo.SQL.Add(
+      QStringLiteral("SELECT * FROM LocalInfo WHERE NVTGC = N'%1'").arg(FixSingleQuotes(session.SessionNVTGC)));
+  QLocalInfo.Open();
+  if (QLocalInfo.Eof()) return;
+  for (const QString& column : QLocalInfo.Data().columns)
+    project.SetParam(column, QLocalInfo.FieldByName(column).AsString());
+  QLocalInfo.Close();
+}
+
+}  // namespace
+
+void PresentReportRows(Session& session, const QString& reportFile, const QString& InternalReportName,
+                       const Dataset& rows, ReportOutput& output) {
   ReportProject RvProjectMain;
   RvProjectMain.SetProjectFile(reportFile);
   try {
@@ -196,19 +215,8 @@ void ReportRunner::GenerateReport(const QString& ReportName, const QString& Repo
   } catch (const AppError& error) {
     throw AppError(QStringLiteral("The report \"%1\" cannot be printed. %2").arg(InternalReportName, error.Message()));
   }
-  SetSiteParameters(RvProjectMain);
-  RvProjectMain.SetDataset(ReportProject::kRows, QGenReport.Data());
-  RvProjectMain.ExecuteReport(InternalReportName, output_);
+  SetSiteParameters(session, RvProjectMain);
+  RvProjectMain.SetDataset(ReportProject::kRows, rows);
+  RvProjectMain.ExecuteReport(InternalReportName, output);
   RvProjectMain.Close();
-}
-
-void ReportRunner::SetSiteParameters(ReportProject& project) {
-  Query QLocalInfo(session_.Connection);
-  QLocalInfo.SQL.Add(
-      QStringLiteral("SELECT * FROM LocalInfo WHERE NVTGC = N'%1'").arg(FixSingleQuotes(session_.SessionNVTGC)));
-  QLocalInfo.Open();
-  if (QLocalInfo.Eof()) return;
-  for (const QString& column : QLocalInfo.Data().columns)
-    project.SetParam(column, QLocalInfo.FieldByName(column).AsString());
-  QLocalInfo.Close();
 }

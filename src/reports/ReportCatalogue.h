@@ -7,7 +7,6 @@
 #include <QString>
 
 class ReportOutput;
-class ReportProject;
 class Session;
 class Ui;
 
@@ -77,9 +76,6 @@ class ReportRunner {
   QString ReportFile(const QString& InternalReportName) const;
 
  private:
-  // The site's LocalInfo columns as report parameters.
-  void SetSiteParameters(ReportProject& project);
-
   Session& session_;
   ReportResultView& resultView_;
   ReportOutput& output_;
@@ -103,6 +99,12 @@ QString ReportNotAllowedText();
 // A catalogue row's statement: ReportQuery1 to ReportQuery4 joined with one blank each (an
 // empty piece still gets its blank).
 QString ReportStatement(const Query& catalogueRow);
+
+// Lays the rows of a catalogue report's run out with the report InternalReportName of the
+// project file ReportFile, the site's LocalInfo columns as parameters, and presents it through
+// Output. Raises an error naming the report when the project cannot be read.
+void PresentReportRows(Session& session, const QString& ReportFile, const QString& InternalReportName,
+                       const Dataset& rows, ReportOutput& output);
 
 // The status text after a run that returned RowCount rows.
 QString RowsReturnedText(int RowCount);

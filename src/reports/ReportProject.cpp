@@ -2,6 +2,7 @@
 
 #include "data/Error.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "reports/CellText.h"
 
 #include <QDir>
@@ -214,6 +215,12 @@ bool IsReportProjectFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   QXmlStreamReader xml(&file);
   return xml.readNextStartElement() && xml.name() == kReportProjectRoot;
+}
+
+QString ProgramReportsFolder() { return Paths::ExecutableFolder() + QStringLiteral("Reports"); }
+
+QString ReportProjectFile(const QString& folder, const QString& reportName) {
+  return QDir::toNativeSeparators(folder + QLatin1Char('/') + reportName + QStringLiteral(".rav"));
 }
 
 QByteArray ReportProjectText(const QList<ReportDefinition>& reports) {

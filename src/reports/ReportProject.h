@@ -95,6 +95,11 @@ inline const QString kReportProjectRoot = QStringLiteral("TallyvexReportProject"
 // is our root element. A file of that ending made by another program is not one.
 bool IsReportProjectFile(const QString& path);
 
+// The folder of the site's report project files: "Reports" in the program's folder.
+QString ProgramReportsFolder();
+// The project file of report ReportName in Folder: "{Folder}/{ReportName}.rav".
+QString ReportProjectFile(const QString& folder, const QString& reportName);
+
 // A project file's text holding the given reports (name, title, template), landscape where
 // they are wide. For the starter projects of the administrator's tool and for tests.
 struct ReportDefinition {

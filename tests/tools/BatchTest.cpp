@@ -11,15 +11,22 @@
 #include "platform/widgets/ScriptedUi.h"
 #include "session/Session.h"
 #include "support/TestEnvironment.h"
-#include "tools/Batch.h"
+#include "tools/batch/Batch.h"
 #include "tools/Commands.h"
 #include "tools/ToolRun.h"
 #include "efts/EFTSFile.h"
 #include "generation/SessionsList.h"
 #include "printing/InvoicePrinter.h"
+#include "reports/InvoiceDocument.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/widgets/ReportPreview.h"
+#include "support/PdfText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -183,11 +190,14 @@ TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
   const QString windowFolder = InHome(QStringLiteral("window"));
   QDir().mkpath(batchFolder);
   QDir().mkpath(windowFolder);
-  const Result result = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"),
-                               QStringLiteral("2026-02-28"), QStringLiteral("--data-folder"), batchFolder});
+  const QString batchPdf = InHome(QStringLiteral("batch/invoices.pdf"));
+  const Result result =
+      Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"), QStringLiteral("2026-02-28"),
+             QStringLiteral("--data-folder"), batchFolder, QStringLiteral("--pdf"), batchPdf});
   ASSERT_EQ(result.code, 0) << result.err.toStdString();
 
-  // The window prints the same session through the same printer.
+  // The window prints the same session through the same printer, the demo's built-in invoice
+  // document laid out into a PDF file.
   WindowSession window(database_, ProcessType::Lending());
   Session& session = window.session;
   SessionsList sessions(session);
@@ -196,11 +206,30 @@ TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
                                   [](const ListEntryPtr& e) { return e->EndDate == QDate(2026, 2, 28); });
   ASSERT_NE(entry, sessions.MainEntryList.end());
   sessions.LoadEntryDetails(**entry);
-  InvoicePrinter printer(session);
+  const QString windowPdf = InHome(QStringLiteral("window/invoices.pdf"));
+  PdfOutput pdf(windowPdf);
+  InvoiceDocumentPrinter documents(pdf);
+  InvoicePrinter printer(session, documents);
   printer.FPrintDataPath = windowFolder + QLatin1Char('/');
   printer.PrintInvoices((*entry)->Query);
   EXPECT_EQ(ReadBytes(batchFolder + QStringLiteral("/InvoicesLending.xls")),
             ReadBytes(windowFolder + QStringLiteral("/InvoicesLending.xls")));
+  const QStringList pages = PdfPages(batchPdf);
+  EXPECT_GT(pages.size(), 1);
+  EXPECT_EQ(pages, PdfPages(windowPdf));
+
+  // Without a built-in document in the site's list, --pdf refuses before anything is written.
+  window.session.Connection.Run(QStringLiteral(
+      "UPDATE Customization SET Value = N'Invoice.docx' WHERE CustKey = N'BillingMonthlyInvoiceLending'"));
+  const QString otherFolder = InHome(QStringLiteral("other"));
+  QDir().mkpath(otherFolder);
+  const Result noDocument =
+      Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"), QStringLiteral("2026-02-28"),
+             QStringLiteral("--data-folder"), otherFolder, QStringLiteral("--pdf"), otherFolder + QStringLiteral("/x.pdf")});
+  EXPECT_EQ(noDocument.code, 1);
+  EXPECT_TRUE(noDocument.err.contains(QStringLiteral("BillingMonthlyInvoiceLending names no built-in invoice document")))
+      << noDocument.err.toStdString();
+  EXPECT_TRUE(QDir(otherFolder).isEmpty());
 
   const Result missing = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"),
                                 QStringLiteral("2026-02-27"), QStringLiteral("--data-folder"), batchFolder});
@@ -209,17 +238,49 @@ TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
       << missing.err.toStdString();
 }
 
-TEST_F(BatchTest, ReportWritesItsRowsWithTheAnswersGivenAndStopsWithoutOne) {
+TEST_F(BatchTest, ReportWritesItsRowsAndLayoutWithTheAnswersGivenAndStopsWithoutOne) {
+  const QString reports = InHome(QStringLiteral("Reports"));
+  QDir().mkpath(reports);
+  ASSERT_EQ(RunTool({QStringLiteral("write-report-projects"), database_, reports}), 0);
   const QString file = InHome(QStringLiteral("period.csv"));
-  const Result result = Batch({QStringLiteral("report"), QStringLiteral("Borrowing"),
-                               QStringLiteral("Borrowing charges of a period"), QStringLiteral("--set"),
-                               QStringLiteral("First day (YYYY-MM-DD)=2026-02-01"), QStringLiteral("--csv"), file});
+  const QString pdf = InHome(QStringLiteral("period.pdf"));
+  const QString firstDay = QStringLiteral("First day (YYYY-MM-DD)");
+  const Result result =
+      Batch({QStringLiteral("report"), QStringLiteral("Borrowing"), QStringLiteral("Borrowing charges of a period"),
+             QStringLiteral("--set"), firstDay + QStringLiteral("=2026-02-01"), QStringLiteral("--csv"), file,
+             QStringLiteral("--pdf"), pdf, QStringLiteral("--reports-folder"), reports});
   ASSERT_EQ(result.code, 0) << result.err.toStdString();
   const QStringList lines = QString::fromUtf8(ReadBytes(file)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("BillingDate,TransactionNumber,"))) << lines[0].toStdString();
   EXPECT_TRUE(result.out.startsWith(QStringLiteral("%1 rows returned.").arg(lines.size() - 1)))
       << result.out.toStdString();
+
+  {
+    // The Reports page runs the same report with the same answer into the same layout.
+    WindowSession window(database_, ProcessType::Borrowing());
+    struct Grid : ReportResultView {
+      void ShowResult(const Dataset&) override {}
+      void ClearResult() override {}
+    } grid;
+    const QString windowPdf = InHome(QStringLiteral("window-period.pdf"));
+    PdfOutput output(windowPdf);
+    ReportRunner runner(window.session, grid, output);
+    runner.ReportsFolder = reports;
+    window.ui.inputs.push_back(QStringLiteral("2026-02-01"));
+    runner.GenerateReport(QString(), QStringLiteral("2"));
+    EXPECT_EQ(PdfPages(pdf), PdfPages(windowPdf));
+  }
+
+  // A layout the reports folder lacks stops the command before any file is written.
+  const QString elsewhere = InHome(QStringLiteral("elsewhere.csv"));
+  const Result noLayout =
+      Batch({QStringLiteral("report"), QStringLiteral("Borrowing"), QStringLiteral("1"), QStringLiteral("--csv"),
+             elsewhere, QStringLiteral("--pdf"), InHome(QStringLiteral("x.pdf")), QStringLiteral("--reports-folder"),
+             InHome(QStringLiteral("missing"))});
+  EXPECT_EQ(noLayout.code, 1);
+  EXPECT_TRUE(noLayout.err.contains(QStringLiteral("Report file not found."))) << noLayout.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(elsewhere));
 
   // A placeholder without a default needs its answer.
   const auto db = OpenDatabase(database_);
@@ -287,3 +348,24 @@ TEST_F(BatchTest, APasswordFileOthersMayReadIsRefused) {
 }
 
 }  // namespace
+
+// The program itself, as a scheduled job starts it: no display and no platform chosen, and
+// options that Qt Gui would read as its own reach the command.
+TEST_F(BatchTest, TheProgramRunsWithoutADisplayAndKeepsEveryOption) {
+  QProcess batch;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  batch.setProcessEnvironment(environment);
+  const QString pdf = InHome(QStringLiteral("invoices.pdf"));
+  batch.start(QStringLiteral(TALLYVEX_BINARY_DIR "/tallyvex-batch"),
+              {QStringLiteral("print"), QStringLiteral("Borrowing"), QStringLiteral("--session"),
+               QStringLiteral("2026-02-28"), QStringLiteral("--pdf"), pdf, QStringLiteral("--logon"), logon_,
+               QStringLiteral("--user"), QStringLiteral("demo"), QStringLiteral("--password-stdin")});
+  batch.write("demo\n");
+  batch.closeWriteChannel();
+  ASSERT_TRUE(batch.waitForFinished(60000));
+  EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+  EXPECT_FALSE(PdfPages(pdf).isEmpty());
+}

@@ -1,4 +1,4 @@
-#include "tools/Batch.h"
+#include "tools/batch/Batch.h"
 
 #include "data/Dataset.h"
 #include "data/Error.h"
@@ -12,7 +12,9 @@
 #include "session/SiteChecks.h"
 #include "printing/InvoicePrinter.h"
 #include "reports/Exporters.h"
+#include "reports/InvoiceDocument.h"
 #include "reports/ReportCatalogue.h"
+#include "reports/widgets/ReportPreview.h"
 #include "generation/SessionsList.h"
 #include "data/Query.h"
 #include "data/SqlText.h"
@@ -26,6 +28,8 @@
 #include <QMap>
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -39,14 +43,20 @@ const char kUsage[] =
     "      --dry-run prints what would be generated and writes nothing.\n"
     "\n"
     "  print PROCESS-TYPE (--session END-DATE | --invoice NUMBER...) [--data-folder DIR]\n"
+    "        [--pdf FILE]\n"
     "      Writes the print data file of a generated session (the one ending on END-DATE,\n"
     "      YYYY-MM-DD) or of the given invoices, as the window's Print does, into the\n"
     "      site's print data folder or DIR. Cancelled invoices of a session are left out.\n"
+    "      --pdf also lays the invoices out, one per page, with the built-in invoice\n"
+    "      document that the site's invoice document list names, into FILE.\n"
     "\n"
-    "  report PROCESS-TYPE REPORT [--set NAME=VALUE]... (--csv FILE | --xls FILE)\n"
-    "      Runs a catalogue report, given by number or by name, and writes its rows.\n"
-    "      Each placeholder of its statement takes the --set answer of its name, else its\n"
-    "      default; one with neither stops the command.\n"
+    "  report PROCESS-TYPE REPORT [--set NAME=VALUE]... [--csv FILE] [--xls FILE]\n"
+    "         [--pdf FILE [--reports-folder DIR]]\n"
+    "      Runs a catalogue report, given by number or by name, and writes its rows as\n"
+    "      CSV or xls, or its layout (the report's project in the program's Reports folder\n"
+    "      or DIR) as PDF; at least one of the three. Each placeholder of its statement\n"
+    "      takes the --set answer of its name, else its default; one with neither stops\n"
+    "      the command.\n"
     "\n"
     "  efts --output FILE [--month YYYY-MM] [--again] [--accept-problems]\n"
     "      Writes the EFTS upload file of a month (default: the previous month) to FILE and\n"
@@ -247,9 +257,29 @@ QDate DateOption(const ParsedOptions& options, const QString& name) {
   return day;
 }
 
+// Refuses --pdf unless the invoice document list names exactly one document the PDF output
+// lays out: none would leave the file unwritten, and a second would overwrite the first.
+void RequireOneBuiltInDocument(const InvoicePrinter& printer, const InvoiceDocumentRenderer& documents,
+                               ProcessType type) {
+  const QStringList listed = printer.ListedDocuments(InvoicePrinter::InvoiceDocumentsStem);
+  const auto builtIn =
+      std::count_if(listed.begin(), listed.end(), [&](const QString& name) { return documents.Renders(name); });
+  if (builtIn == 1) return;
+  const QString key = InvoicePrinter::InvoiceDocumentsStem + type.KeyName();
+  if (builtIn == 0)
+    throw Refused(QStringLiteral("The site key %1 names no built-in invoice document for --pdf; "
+                                 "tallyvex-admin write-invoice-projects writes one.")
+                      .arg(key));
+  throw Refused(
+      QStringLiteral("The site key %1 names %2 built-in invoice documents; --pdf writes one file.").arg(key).arg(builtIn));
+}
+
 int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
   const CommandLine line =
-      ParseCommand(args, {QStringLiteral("session"), QStringLiteral("invoice"), QStringLiteral("data-folder")}, {}, 1);
+      ParseCommand(args,
+                   {QStringLiteral("session"), QStringLiteral("invoice"), QStringLiteral("data-folder"),
+                    QStringLiteral("pdf")},
+                   {}, 1);
   const ParsedOptions& options = line.options;
   const QStringList invoices = options.All(QStringLiteral("invoice"));
   const bool bySession = !options.Value(QStringLiteral("session")).isEmpty();
@@ -262,7 +292,18 @@ int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
   BatchLogon logon(options, in);
   Session& session = logon.session();
   logon.Choose(line.type);
-  InvoicePrinter printer(session);
+  // With --pdf the built-in invoice document is laid out into the file; every other document
+  // of the list stays with the desktop, which is not opened here.
+  const QString pdf = options.Value(QStringLiteral("pdf"));
+  PdfOutput pdfOutput(pdf);
+  InvoiceDocumentPrinter pdfDocuments(pdfOutput);
+  std::optional<InvoicePrinter> printing;
+  if (pdf.isEmpty())
+    printing.emplace(session);
+  else
+    printing.emplace(session, pdfDocuments);
+  InvoicePrinter& printer = *printing;
+  if (!pdf.isEmpty()) RequireOneBuiltInDocument(printer, pdfDocuments, line.type);
   const QString folder = options.Value(QStringLiteral("data-folder"));
   if (folder.isEmpty()) {
     printer.LoadPrintDataPath();
@@ -294,16 +335,24 @@ int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
     printer.PrintInvoices(listed.Data(), [](int) {});
   }
   out << "Wrote " << printer.DataFileName() << Qt::endl;
+  if (!pdf.isEmpty()) out << "Wrote " << pdf << Qt::endl;
   return 0;
 }
 
 int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
   const CommandLine line =
-      ParseCommand(args, {QStringLiteral("set"), QStringLiteral("csv"), QStringLiteral("xls")}, {}, 2);
+      ParseCommand(args,
+                   {QStringLiteral("set"), QStringLiteral("csv"), QStringLiteral("xls"), QStringLiteral("pdf"),
+                    QStringLiteral("reports-folder")},
+                   {}, 2);
   const ParsedOptions& options = line.options;
   const QString csv = options.Value(QStringLiteral("csv"));
   const QString xls = options.Value(QStringLiteral("xls"));
-  if (csv.isEmpty() == xls.isEmpty()) throw UsageProblem{QStringLiteral("give either --csv FILE or --xls FILE")};
+  const QString pdf = options.Value(QStringLiteral("pdf"));
+  if (csv.isEmpty() && xls.isEmpty() && pdf.isEmpty())
+    throw UsageProblem{QStringLiteral("give --csv FILE, --xls FILE or --pdf FILE")};
+  const QString reportsFolder = options.Value(QStringLiteral("reports-folder"));
+  if (!reportsFolder.isEmpty() && pdf.isEmpty()) throw UsageProblem{QStringLiteral("--reports-folder goes with --pdf")};
   QMap<QString, QString> answers;
   for (const QString& set : options.All(QStringLiteral("set"))) {
     const qsizetype equals = set.indexOf(QLatin1Char('='));
@@ -323,6 +372,11 @@ int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
 
   Query row(session.Connection);
   OpenCatalogueRow(session, number, row);
+  const QString internalName = row.FieldByName(QStringLiteral("InternalReportName")).AsString();
+  const QString projectFile =
+      ReportProjectFile(reportsFolder.isEmpty() ? ProgramReportsFolder() : reportsFolder, internalName);
+  if (!pdf.isEmpty() && !QFileInfo::exists(projectFile))
+    throw Refused(QStringLiteral("Report file not found.\n%1").arg(projectFile));
   QString statement;
   QString unanswered;
   const TagsResult tags = ReplaceTags(ReportStatement(row), statement,
@@ -338,9 +392,19 @@ int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
   if (tags == TagsResult::Stopped) throw Refused(QStringLiteral("An empty answer stops the report."));
   Query rows(session.Connection);
   if (!OpenReportRows(statement, rows)) throw Refused(ReportNotAllowedText());
-  const QString file = csv.isEmpty() ? xls : csv;
-  ExportDataset(rows.Data(), file, csv.isEmpty() ? ExportFormat::Xls : ExportFormat::Csv);
-  out << RowsReturnedText(rows.RecordCount()) << " Wrote " << file << Qt::endl;
+  // The layout first: of the three, it is the one a site's file can make fail.
+  QStringList written;
+  if (!pdf.isEmpty()) {
+    PdfOutput output(pdf);
+    PresentReportRows(session, projectFile, internalName, rows.Data(), output);
+    written << pdf;
+  }
+  for (const auto& [file, format] : {std::pair{csv, ExportFormat::Csv}, std::pair{xls, ExportFormat::Xls}}) {
+    if (file.isEmpty()) continue;
+    ExportDataset(rows.Data(), file, format);
+    written << file;
+  }
+  out << RowsReturnedText(rows.RecordCount()) << " Wrote " << written.join(QStringLiteral(", ")) << Qt::endl;
   return 0;
 }
 
