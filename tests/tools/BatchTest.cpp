@@ -191,9 +191,9 @@ TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
   QDir().mkpath(batchFolder);
   QDir().mkpath(windowFolder);
   const QString batchPdf = InHome(QStringLiteral("batch/invoices.pdf"));
-  const Result result =
-      Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"), QStringLiteral("2026-02-28"),
-             QStringLiteral("--data-folder"), batchFolder, QStringLiteral("--pdf"), batchPdf});
+  const Result result = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"),
+                               QStringLiteral("2026-02-28"), QStringLiteral("--data-folder"), batchFolder,
+                               QStringLiteral("--pdf"), batchPdf});
   ASSERT_EQ(result.code, 0) << result.err.toStdString();
 
   // The window prints the same session through the same printer, the demo's built-in invoice
@@ -223,12 +223,20 @@ TEST_F(BatchTest, PrintWritesTheDataFileTheWindowsPrintWrites) {
       "UPDATE Customization SET Value = N'Invoice.docx' WHERE CustKey = N'BillingMonthlyInvoiceLending'"));
   const QString otherFolder = InHome(QStringLiteral("other"));
   QDir().mkpath(otherFolder);
-  const Result noDocument =
-      Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"), QStringLiteral("2026-02-28"),
-             QStringLiteral("--data-folder"), otherFolder, QStringLiteral("--pdf"), otherFolder + QStringLiteral("/x.pdf")});
+  const Result noDocument = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"),
+                                   QStringLiteral("2026-02-28"), QStringLiteral("--data-folder"), otherFolder,
+                                   QStringLiteral("--pdf"), otherFolder + QStringLiteral("/x.pdf")});
   EXPECT_EQ(noDocument.code, 1);
-  EXPECT_TRUE(noDocument.err.contains(QStringLiteral("BillingMonthlyInvoiceLending names no built-in invoice document")))
+  EXPECT_TRUE(
+      noDocument.err.contains(QStringLiteral("BillingMonthlyInvoiceLending names no built-in invoice document")))
       << noDocument.err.toStdString();
+  EXPECT_TRUE(QDir(otherFolder).isEmpty());
+  // Nor is anything written when the PDF file's folder is missing.
+  const Result noFolder = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--invoice"),
+                                 QStringLiteral("11"), QStringLiteral("--data-folder"), otherFolder,
+                                 QStringLiteral("--pdf"), InHome(QStringLiteral("no/x.pdf"))});
+  EXPECT_EQ(noFolder.code, 1);
+  EXPECT_TRUE(noFolder.err.contains(QStringLiteral("does not exist"))) << noFolder.err.toStdString();
   EXPECT_TRUE(QDir(otherFolder).isEmpty());
 
   const Result missing = Batch({QStringLiteral("print"), QStringLiteral("Lending"), QStringLiteral("--session"),

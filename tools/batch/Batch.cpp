@@ -174,6 +174,14 @@ class BatchLogon {
   StaffAccess access_;
 };
 
+// Stops the command before it writes anything when the folder of an output file is missing,
+// so that a mistyped path does not leave the first of a command's files written alone.
+void RequireOutputFolders(const QStringList& files) {
+  for (const QString& file : files)
+    if (!file.isEmpty() && !QFileInfo(file).absoluteDir().exists())
+      throw Refused(QStringLiteral("The folder of %1 does not exist.").arg(file));
+}
+
 QString IsoDay(const QDate& day) { return day.toString(Qt::ISODate); }
 
 int Generate(const QStringList& args, QTextStream& in, QTextStream& out) {
@@ -270,16 +278,16 @@ void RequireOneBuiltInDocument(const InvoicePrinter& printer, const InvoiceDocum
     throw Refused(QStringLiteral("The site key %1 names no built-in invoice document for --pdf; "
                                  "tallyvex-admin write-invoice-projects writes one.")
                       .arg(key));
-  throw Refused(
-      QStringLiteral("The site key %1 names %2 built-in invoice documents; --pdf writes one file.").arg(key).arg(builtIn));
+  throw Refused(QStringLiteral("The site key %1 names %2 built-in invoice documents; --pdf writes one file.")
+                    .arg(key)
+                    .arg(builtIn));
 }
 
 int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
-  const CommandLine line =
-      ParseCommand(args,
-                   {QStringLiteral("session"), QStringLiteral("invoice"), QStringLiteral("data-folder"),
-                    QStringLiteral("pdf")},
-                   {}, 1);
+  const CommandLine line = ParseCommand(
+      args,
+      {QStringLiteral("session"), QStringLiteral("invoice"), QStringLiteral("data-folder"), QStringLiteral("pdf")}, {},
+      1);
   const ParsedOptions& options = line.options;
   const QStringList invoices = options.All(QStringLiteral("invoice"));
   const bool bySession = !options.Value(QStringLiteral("session")).isEmpty();
@@ -295,6 +303,7 @@ int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
   // With --pdf the built-in invoice document is laid out into the file; every other document
   // of the list stays with the desktop, which is not opened here.
   const QString pdf = options.Value(QStringLiteral("pdf"));
+  RequireOutputFolders({pdf});
   PdfOutput pdfOutput(pdf);
   InvoiceDocumentPrinter pdfDocuments(pdfOutput);
   std::optional<InvoicePrinter> printing;
@@ -340,11 +349,10 @@ int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
 }
 
 int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
-  const CommandLine line =
-      ParseCommand(args,
-                   {QStringLiteral("set"), QStringLiteral("csv"), QStringLiteral("xls"), QStringLiteral("pdf"),
-                    QStringLiteral("reports-folder")},
-                   {}, 2);
+  const CommandLine line = ParseCommand(args,
+                                        {QStringLiteral("set"), QStringLiteral("csv"), QStringLiteral("xls"),
+                                         QStringLiteral("pdf"), QStringLiteral("reports-folder")},
+                                        {}, 2);
   const ParsedOptions& options = line.options;
   const QString csv = options.Value(QStringLiteral("csv"));
   const QString xls = options.Value(QStringLiteral("xls"));
@@ -353,6 +361,7 @@ int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
     throw UsageProblem{QStringLiteral("give --csv FILE, --xls FILE or --pdf FILE")};
   const QString reportsFolder = options.Value(QStringLiteral("reports-folder"));
   if (!reportsFolder.isEmpty() && pdf.isEmpty()) throw UsageProblem{QStringLiteral("--reports-folder goes with --pdf")};
+  RequireOutputFolders({csv, xls, pdf});
   QMap<QString, QString> answers;
   for (const QString& set : options.All(QStringLiteral("set"))) {
     const qsizetype equals = set.indexOf(QLatin1Char('='));
@@ -416,6 +425,7 @@ int Efts(const QStringList& args, QTextStream& in, QTextStream& out, ConsoleUi& 
   if (!options.positional.isEmpty()) throw UsageProblem{QStringLiteral("efts takes no PROCESS-TYPE")};
   const QString output = options.Value(QStringLiteral("output"));
   if (output.isEmpty()) throw UsageProblem{QStringLiteral("--output is missing")};
+  RequireOutputFolders({output});
   const QDate today = Clock::Today();
   QDate begin = QDate(today.year(), today.month(), 1).addMonths(-1);
   if (!options.Value(QStringLiteral("month")).isEmpty()) {
