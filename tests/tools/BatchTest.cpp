@@ -131,6 +131,9 @@ TEST_F(BatchTest, GenerateWritesWhatTheWindowsRunWritesAndADryRunWritesNothing) 
       << run.out.toStdString();
   EXPECT_EQ(Invoices(database_), Invoices(copy));
   EXPECT_NE(Invoices(database_), before);
+  // The run's status and progress go to the error stream, each status once.
+  EXPECT_EQ(run.err.count(QStringLiteral("Generating invoices...\n")), 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("Generating invoices... 100%\n"))) << run.err.toStdString();
 }
 
 TEST_F(BatchTest, RefusalsStopWithTheirMessageAndNothingIsWritten) {

@@ -8,6 +8,7 @@
 #include "logon/DM.h"
 #include "logon/StaffLogon.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "session/Session.h"
 #include "session/SiteChecks.h"
 #include "printing/InvoicePrinter.h"
@@ -114,13 +115,55 @@ ProcessType ProcessTypeNamed(const QString& name) {
   throw UsageProblem{QStringLiteral("unknown process type \"%1\"").arg(name)};
 }
 
+// Where a command reads its password and writes its results, messages and progress.
+struct Console {
+  QTextStream& in;
+  QTextStream& out;
+  QTextStream& err;
+  ConsoleUi& ui;
+};
+
+// The operations' status line and progress bar on the error stream: each new status text on a
+// line of its own, then the progress of its step in tenths ("Generating invoices... 40%").
+// Progress while no status shows (the window's bar alone) is not written.
+class ConsoleStatus {
+ public:
+  explicit ConsoleStatus(QTextStream& err) : err_(err) {}
+
+  void Attach(Session& session) {
+    session.ShowStatus = [this](const QString& text) { Show(text); };
+    session.ShowProgress = [this](int position, int maximum) { Progress(position, maximum); };
+  }
+
+ private:
+  void Show(const QString& text) {
+    if (!text.isEmpty() && text != status_) err_ << text << Qt::endl;
+    status_ = text;
+    tenth_ = -1;
+  }
+  void Progress(int position, int maximum) {
+    if (maximum <= 0 || status_.isEmpty()) {
+      tenth_ = -1;
+      return;
+    }
+    const int tenth = static_cast<int>(std::clamp<qint64>(qint64(position) * 10 / maximum, 0, 10));
+    if (tenth == 0 || tenth == tenth_) return;
+    tenth_ = tenth;
+    err_ << status_ << ' ' << tenth * 10 << '%' << Qt::endl;
+  }
+
+  QTextStream& err_;
+  QString status_;
+  int tenth_ = -1;
+};
+
 // A staff member logged on to the site as the window's start-up does it.
 class BatchLogon {
  public:
-  BatchLogon(const ParsedOptions& options, QTextStream& in) {
+  BatchLogon(const ParsedOptions& options, Console& console) : status_(console.err) {
     const QString username = options.Value(QStringLiteral("user"));
     if (username.isEmpty()) throw UsageProblem{QStringLiteral("--user is missing")};
-    const QString password = ReadPassword(options, in);
+    const QString password = ReadPassword(options, console.in);
 
     dm_.InitializeLogonSettings(options.Value(QStringLiteral("logon")));
     try {
@@ -129,6 +172,7 @@ class BatchLogon {
       throw Refused(QStringLiteral("Unable to connect to database: ") + error.Message());
     }
     session_ = std::make_unique<Session>(dm_.VarnelConnection);
+    status_.Attach(*session_);
     if (!VersionAccepted(*session_, ClientVersion()))
       throw Refused(QStringLiteral("The program's version does not match the site's."));
 
@@ -169,6 +213,7 @@ class BatchLogon {
   }
 
  private:
+  ConsoleStatus status_;
   TVarnelDM dm_;
   std::unique_ptr<Session> session_;
   StaffAccess access_;
@@ -184,7 +229,8 @@ void RequireOutputFolders(const QStringList& files) {
 
 QString IsoDay(const QDate& day) { return day.toString(Qt::ISODate); }
 
-int Generate(const QStringList& args, QTextStream& in, QTextStream& out) {
+int Generate(const QStringList& args, Console& console) {
+  QTextStream& out = console.out;
   const ParsedOptions options = ParseOptions(args, kLogonValues + QStringList{QStringLiteral("end")},
                                              kLogonFlags + QStringList{QStringLiteral("dry-run")});
   if (!options.error.isEmpty()) throw UsageProblem{options.error};
@@ -197,7 +243,7 @@ int Generate(const QStringList& args, QTextStream& in, QTextStream& out) {
     if (!end.isValid()) throw UsageProblem{QStringLiteral("--end takes a date as YYYY-MM-DD")};
   }
 
-  BatchLogon logon(options, in);
+  BatchLogon logon(options, console);
   Session& session = logon.session();
   logon.Choose(type);
 
@@ -283,7 +329,8 @@ void RequireOneBuiltInDocument(const InvoicePrinter& printer, const InvoiceDocum
                     .arg(builtIn));
 }
 
-int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
+int Print(const QStringList& args, Console& console) {
+  QTextStream& out = console.out;
   const CommandLine line = ParseCommand(
       args,
       {QStringLiteral("session"), QStringLiteral("invoice"), QStringLiteral("data-folder"), QStringLiteral("pdf")}, {},
@@ -297,7 +344,7 @@ int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
   QStringList numbers;
   for (const QString& invoice : invoices) numbers.append(CheckedNumber(invoice, QStringLiteral("invoice number")));
 
-  BatchLogon logon(options, in);
+  BatchLogon logon(options, console);
   Session& session = logon.session();
   logon.Choose(line.type);
   // With --pdf the built-in invoice document is laid out into the file; every other document
@@ -348,7 +395,8 @@ int Print(const QStringList& args, QTextStream& in, QTextStream& out) {
   return 0;
 }
 
-int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
+int Report(const QStringList& args, Console& console) {
+  QTextStream& out = console.out;
   const CommandLine line = ParseCommand(args,
                                         {QStringLiteral("set"), QStringLiteral("csv"), QStringLiteral("xls"),
                                          QStringLiteral("pdf"), QStringLiteral("reports-folder")},
@@ -369,7 +417,7 @@ int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
     answers.insert(set.left(equals), set.mid(equals + 1));
   }
 
-  BatchLogon logon(options, in);
+  BatchLogon logon(options, console);
   Session& session = logon.session();
   logon.Choose(line.type);
   const QString wanted = line.rest[0];
@@ -417,7 +465,9 @@ int Report(const QStringList& args, QTextStream& in, QTextStream& out) {
   return 0;
 }
 
-int Efts(const QStringList& args, QTextStream& in, QTextStream& out, ConsoleUi& ui) {
+int Efts(const QStringList& args, Console& console) {
+  QTextStream& out = console.out;
+  ConsoleUi& ui = console.ui;
   const ParsedOptions options =
       ParseOptions(args, kLogonValues + QStringList{QStringLiteral("output"), QStringLiteral("month")},
                    kLogonFlags + QStringList{QStringLiteral("again"), QStringLiteral("accept-problems")});
@@ -436,7 +486,7 @@ int Efts(const QStringList& args, QTextStream& in, QTextStream& out, ConsoleUi& 
   if (end >= today)
     throw Refused(QStringLiteral("The month %1 is not over yet.").arg(begin.toString(QStringLiteral("yyyy-MM"))));
 
-  BatchLogon logon(options, in);
+  BatchLogon logon(options, console);
   logon.Choose(ProcessType::EFTS());
   ui.SaveTo(QFileInfo(output).absoluteFilePath());
   ui.Answer(EFTSFile::QuestionCaption, MsgIcon::Question, QStringLiteral("--again"),
@@ -451,24 +501,31 @@ int Efts(const QStringList& args, QTextStream& in, QTextStream& out, ConsoleUi& 
 }  // namespace
 
 int RunBatchCommand(const QStringList& arguments, QTextStream& in, QTextStream& out, QTextStream& err) {
-  ConsoleUi console(err);
-  const CurrentUiScope ui(console);
+  ConsoleUi consoleUi(err);
+  const CurrentUiScope ui(consoleUi);
+  Console console{in, out, err, consoleUi};
   const QString command = arguments.value(0);
   const QStringList args = arguments.mid(1);
+  // The program's log records each job as it records the window's work; no password is ever
+  // among the arguments.
+  const Log log("TallyvexBatch");
+  log.Info(QStringLiteral("Batch command: ") + arguments.join(QLatin1Char(' ')));
   try {
-    if (command == QLatin1String("generate")) return Generate(args, in, out);
-    if (command == QLatin1String("print")) return Print(args, in, out);
-    if (command == QLatin1String("report")) return Report(args, in, out);
-    if (command == QLatin1String("efts")) return Efts(args, in, out, console);
+    if (command == QLatin1String("generate")) return Generate(args, console);
+    if (command == QLatin1String("print")) return Print(args, console);
+    if (command == QLatin1String("report")) return Report(args, console);
+    if (command == QLatin1String("efts")) return Efts(args, console);
     if (command.isEmpty() || command == QLatin1String("help") || command == QLatin1String("--help")) {
       out << kUsage;
       return command.isEmpty() ? 2 : 0;
     }
     throw UsageProblem{QStringLiteral("unknown command \"%1\"").arg(command)};
   } catch (const UsageProblem& problem) {
+    log.Error(problem.text);
     err << "tallyvex-batch: " << problem.text << "\n" << kUsage;
     return 2;
   } catch (const AppError& error) {
+    log.Error(error.Message());
     err << "tallyvex-batch: " << error.Message() << Qt::endl;
     return 1;
   }
