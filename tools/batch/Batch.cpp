@@ -343,23 +343,24 @@ int Print(const QStringList& args, Console& console) {
   const QDate sessionEnd = bySession ? DateOption(options, QStringLiteral("session")) : QDate();
   QStringList numbers;
   for (const QString& invoice : invoices) numbers.append(CheckedNumber(invoice, QStringLiteral("invoice number")));
+  const QString pdf = options.Value(QStringLiteral("pdf"));
+  RequireOutputFolders({pdf});
 
   BatchLogon logon(options, console);
   Session& session = logon.session();
   logon.Choose(line.type);
   // With --pdf the built-in invoice document is laid out into the file; every other document
   // of the list stays with the desktop, which is not opened here.
-  const QString pdf = options.Value(QStringLiteral("pdf"));
-  RequireOutputFolders({pdf});
   PdfOutput pdfOutput(pdf);
   InvoiceDocumentPrinter pdfDocuments(pdfOutput);
   std::optional<InvoicePrinter> printing;
-  if (pdf.isEmpty())
+  if (pdf.isEmpty()) {
     printing.emplace(session);
-  else
+  } else {
     printing.emplace(session, pdfDocuments);
+    RequireOneBuiltInDocument(*printing, pdfDocuments, line.type);
+  }
   InvoicePrinter& printer = *printing;
-  if (!pdf.isEmpty()) RequireOneBuiltInDocument(printer, pdfDocuments, line.type);
   const QString folder = options.Value(QStringLiteral("data-folder"));
   if (folder.isEmpty()) {
     printer.LoadPrintDataPath();
